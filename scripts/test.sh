@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Runs every suite, keeps going after a failure, and fails if any suite failed.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+export BUILD_DIR="${BUILD_DIR:-build}"
+export KELVORA_BUILD_DIR="$PWD/$BUILD_DIR"
+
+failed=()
+suite() {
+  local name="$1"; shift
+  echo
+  echo "================ $name ================"
+  if "$@"; then echo "---- $name: ok"; else echo "---- $name: FAILED"; failed+=("$name"); fi
+}
+has_script() { [ -f "$1/package.json" ] && node -e "process.exit(require('./$1/package.json').scripts?.['$2']?0:1)"; }
+
+suite "C++ (ctest)" ctest --test-dir "$BUILD_DIR" --output-on-failure -j2
+if has_script frontend test:unit; then suite "client unit (vitest)" npm --prefix frontend run --silent test:unit; fi
+if has_script devserver/tests/js test; then suite "devserver conformance" npm --prefix devserver/tests/js run --silent test; fi
+if has_script frontend test:e2e; then suite "browser end-to-end" npm --prefix frontend run --silent test:e2e; fi
+if [ -x desktop/tests/e2e/run.sh ]; then suite "desktop end-to-end" desktop/tests/e2e/run.sh; fi
+
+echo
+if [ "${#failed[@]}" -gt 0 ]; then
+  echo "FAILED suites: ${failed[*]}"
+  exit 1
+fi
+echo "all suites passed"
