@@ -13,7 +13,7 @@ function localService(origin: string): BuildEnv {
     CHAT_AI_URL: `${origin}/ai`,
     // The devserver's ingest speaks the error-report protocol under /api/<project>/.
     SENTRY_DSN_DESKTOP: `${origin.replace('://', '://devpublickey@')}/1`,
-    GOOGLE_SCRIPT_URL: `${origin}/__dev/google/gsi.js`,
+    GOOGLE_SCRIPT_URL: `${origin}/google-standin/client.js`,
   };
 }
 

@@ -1,22 +1,45 @@
+import './styles/fonts.css';
 import './styles/index.css';
-import { useEffect, useState } from 'react';
-import { config } from './foundation/config';
+import { QueryClientProvider } from '@tanstack/react-query';
+import { useState } from 'react';
+import { RouterProvider } from 'react-router';
+import { config, isProduction, setting } from './foundation/config';
 import { shouldSilenceConsole, silenceConsole } from './foundation/config/console';
-import { getAppInfo, type AppInfo } from './desktop/bridge';
+import { watchNetworkStatus } from './foundation/api/networkStatus';
+import { setUpErrorReporter } from './foundation/errors/reporter';
+import { setUpLanguage } from './foundation/i18n/i18n';
+import { queryClient } from './foundation/query/queryClient';
+import { AppChrome } from './foundation/shell/AppChrome';
+import { createAppRouter } from './foundation/shell/router';
+import { GoogleSignInProvider } from './session/google';
 
 if (shouldSilenceConsole(config.RUN_MODE, config.DEBUG_MODE)) silenceConsole();
+watchNetworkStatus();
+const languageReady = setUpLanguage();
+
+function startErrorReporter() {
+  void setUpErrorReporter({
+    production: isProduction,
+    dsn: setting('SENTRY_DSN_DESKTOP'),
+    apiUrl: config.API_URL,
+    diagnosticsMembers: setting('DIAGNOSTICS_MEMBER_IDS').split(',').filter(Boolean),
+  });
+}
+if (typeof window !== 'undefined') {
+  if (document.readyState === 'complete') startErrorReporter();
+  else window.addEventListener('load', startErrorReporter, { once: true });
+}
+
+export { languageReady };
 
 export default function RootView() {
-  const [info, setInfo] = useState<AppInfo | undefined>();
-  useEffect(() => {
-    getAppInfo().then(setInfo, (error: unknown) => console.warn('GetAppInfo failed:', error));
-  }, []);
+  const [router] = useState(createAppRouter);
   return (
-    <main className="flex h-full items-center justify-center bg-brand-night text-white">
-      <div className="text-center">
-        <h1 className="text-3xl font-bold">Kelvora Chat</h1>
-        <p data-testid="app-version" className="mt-2 text-white/70">{info ? `v${info.version}` : ''}</p>
-      </div>
-    </main>
+    <GoogleSignInProvider clientId={config.GOOGLE_CLIENT_ID}>
+      <QueryClientProvider client={queryClient}>
+        <AppChrome />
+        <RouterProvider router={router} />
+      </QueryClientProvider>
+    </GoogleSignInProvider>
   );
 }

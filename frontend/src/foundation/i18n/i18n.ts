@@ -1,0 +1,73 @@
+import i18next from 'i18next';
+import LanguageDetector from 'i18next-browser-languagedetector';
+import { initReactI18next, useTranslation } from 'react-i18next';
+import { errorTextWith } from '../errors/errorText';
+import { fieldErrorMappingWith, type MappableForm } from '../errors/fieldErrorMapping';
+import { PreferenceNames, readCookie, writeCookie } from '../preferences/cookies';
+import { ar } from './ar';
+import { en } from './en';
+import { errorsAr, errorsEn } from './errorTexts';
+import { directionOf, normaliseLanguage, startLanguage } from './language';
+
+export const i18n = i18next.createInstance();
+
+export function setUpLanguage(): Promise<unknown> {
+  const ready = i18n
+    .use(LanguageDetector)
+    .use(initReactI18next)
+    .init({
+      resources: {
+        en: { translation: { ...en, errors: errorsEn } },
+        ar: { translation: { ...ar, errors: errorsAr } },
+      },
+      fallbackLng: false,
+      returnNull: false,
+      keySeparator: '.',
+      nsSeparator: false,
+      interpolation: { escapeValue: false },
+      detection: {
+        order: ['querystring', 'cookie', 'localStorage', 'sessionStorage', 'navigator', 'htmlTag'],
+        lookupQuerystring: 'lng',
+        caches: ['localStorage'],
+      },
+    });
+  return ready.then(() => {
+    let stored: string | undefined;
+    try {
+      stored = readCookie(PreferenceNames.locale);
+    } catch (error) {
+      console.error('Failed to read the locale preference:', error);
+    }
+    return changeLanguage(startLanguage(stored, i18n.language));
+  });
+}
+
+export function changeLanguage(code: string): Promise<unknown> {
+  writeCookie(PreferenceNames.locale, code);
+  document.documentElement.setAttribute('dir', directionOf(code));
+  document.documentElement.setAttribute('lang', code);
+  return i18n.changeLanguage(code);
+}
+
+/** Runs whenever the language changes: only "ar" and "en" remain. */
+export function normaliseCurrentLanguage(current: string | undefined): void {
+  const target = normaliseLanguage(current);
+  if (current === 'en') return;
+  void changeLanguage(target);
+}
+
+export const translate = (key: string, options?: Record<string, unknown>): string => i18n.t(key, options) as string;
+
+export function errorText(code: string | undefined): string {
+  return errorTextWith(translate, code);
+}
+
+export function fieldErrorMapping(error: unknown, form?: MappableForm, forms?: MappableForm[]): string {
+  return fieldErrorMappingWith(translate, error, form, forms);
+}
+
+export function useLanguage() {
+  const { t, i18n: instance } = useTranslation();
+  const language = normaliseLanguage(instance.language);
+  return { t, language, direction: directionOf(language), changeLanguage };
+}

@@ -1,0 +1,105 @@
+// Every cache key of the client starts with one of these texts. Other modules import
+// the text from here and never retype it.
+
+function module(base: string, detail: string, extra: Record<string, string> = {}) {
+  return {
+    query: `${base}-query`,
+    details: `${detail}_details_`,
+    dropdown: `${base}-dropdown`,
+    ...extra,
+  } as const;
+}
+
+export const QueryKeys = {
+  session: { query: 'session' },
+  workspaces: { query: 'workspaces-list' },
+  profile: { query: 'profile-query' },
+  notifications: { query: 'notifications-query' },
+  members: { dropdown: 'members-dropdown' },
+  team: { query: 'team-query', details: 'team_details_', dropdown: 'team-dropdown' },
+  permissions: { query: 'permissions-query', details: 'permissions-details', dropdown: 'permissions-dropdown' },
+  chats: {
+    query: 'chats-query',
+    threads: 'chats-threads',
+    details: 'chat_details_',
+    messages: 'chat_messages_',
+    dropdown: 'chats-dropdown',
+    recent: 'chats-recent',
+    update: 'chats-update',
+  },
+  threads: { query: 'threads-query', details: 'thread_details_', dropdown: 'threads-dropdown' },
+  chatRoles: { query: 'chat-roles-query', details: 'chat_roles_details_' },
+  chatLabels: { query: 'chat-labels-query', details: 'chat_labels_details_' },
+  videoChat: {
+    query: 'video-chat-query',
+    list: 'video-chat-list',
+    activeByChat: 'video-chat-active-by-chat',
+    details: 'video-chat-details',
+  },
+  sms: { query: 'sms-query', details: 'sms-details', contacts: 'sms-contacts', devices: 'sms-devices' },
+  channels: {
+    list: 'channels-list',
+    conversations: 'channels-conversations',
+    messages: 'channels-messages',
+    whatsappQrStatus: 'channels-whatsapp-qr-status',
+    senderOptions: 'channels-sender-options',
+    permissions: 'channels-permissions',
+  },
+  leaveRequests: { query: 'leave-requests-query', details: 'leave-request_details_' },
+  memberLeaveRequests: { query: 'member-leave-requests-query' },
+  currencies: {
+    query: 'currencies-query',
+    details: 'currency_details_',
+    dropdown: 'currencies-dropdown',
+    default: 'default-currency',
+  },
+
+  // Office-management modules of the full platform client.
+  statistics: { query: 'statistics-query', summary: 'statistics-summary', stats: 'statistics-stats' },
+  caseEstimates: module('case-estimates', 'case_estimate'),
+  documents: module('documents', 'document', { deleted: 'documents-deleted' }),
+  money: module('money', 'money', { summary: 'money-summary', stats: 'money-stats' }),
+  accounts: module('accounts', 'account', { summary: 'accounts-summary' }),
+  workflows: module('workflows', 'workflow'),
+  statusTemplates: module('status-templates', 'status_template'),
+  status: module('status', 'status'),
+  groups: module('groups', 'group'),
+  organizations: module('organizations', 'organization'),
+  organizationsWithAccounts: { query: 'organizations-with-accounts-query' },
+  businessLines: module('business-lines', 'business_line'),
+  moneyCategories: module('money-categories', 'money_category'),
+  supportIssues: module('support-issues', 'support_issue'),
+  clients: module('clients', 'client', { deleted: 'clients-deleted', summary: 'clients-summary' }),
+  tasks: module('tasks', 'task', { deleted: 'tasks-deleted', kanban: 'tasks-kanban', summary: 'tasks-summary', stats: 'tasks-stats' }),
+  trackingIssues: module('tracking-issues', 'tracking_issue'),
+  cases: module('cases', 'case', { deleted: 'cases-deleted', kanban: 'cases-kanban', summary: 'cases-summary', stats: 'cases-stats' }),
+  files: module('files', 'file', { deleted: 'files-deleted' }),
+  fileNotes: module('file-notes', 'file_note'),
+  folderNotes: module('folder-notes', 'folder_note'),
+  roles: module('roles', 'role'),
+  tabs: { query: 'tabs-query', dropdown: 'tabs-dropdown' },
+  comments: { query: 'comments-query', details: 'comment_details_' },
+  changesHistory: { query: 'changes-history-query', details: 'comment_details_' },
+  notes: module('notes', 'note'),
+  caseSides: module('case-sides', 'case_side'),
+  caseParties: module('case-parties', 'case_party'),
+  calendars: module('calendars', 'calendar'),
+  events: module('events', 'event', { deleted: 'events-deleted' }),
+  invoices: module('invoices', 'invoice', { summary: 'invoices-summary' }),
+  payments: module('payments', 'payment'),
+  expenses: module('expenses', 'expense'),
+  transfers: module('transfers', 'transfer'),
+  estimates: module('estimates', 'estimate'),
+  admin: { query: 'admin-query', details: 'admin_details_', stats: 'admin-stats' },
+  workspaceAssignments: module('workspace-assignments', 'workspace_assignment'),
+  caseSpecialties: module('case-specialties', 'case_specialty'),
+  chatAI: { query: 'chat-ai-query', details: 'chat_ai_details_' },
+  QRUpload: { query: 'qr-upload-query', details: 'qr_upload_details_' },
+  ActiveTasks: { query: 'active-tasks-query' },
+  mcps: module('mcps', 'mcp'),
+  webhooks: module('webhooks', 'webhook'),
+} as const;
+
+/** The session's key is the literal one-element list. */
+export const SESSION_KEY = ['session'] as const;
+export const WORKSPACES_KEY = [QueryKeys.workspaces.query] as const;

@@ -1,0 +1,25 @@
+import { useModalStack } from './modalStack';
+
+/**
+ * Dialogs are registered here by id pattern as the features that own them arrive;
+ * an id with no registered dialog renders nothing.
+ */
+export type ModalRenderer = { matches: (id: string) => boolean; render: (id: string, properties: unknown, version: number) => React.ReactNode };
+
+const registry: ModalRenderer[] = [];
+
+export function registerModal(renderer: ModalRenderer): void {
+  registry.push(renderer);
+}
+
+export function ModalHost() {
+  const { openIds, properties, versions } = useModalStack();
+  return (
+    <>
+      {openIds.map((id) => {
+        const renderer = registry.find((candidate) => candidate.matches(id));
+        return renderer ? <div key={`${id}:${versions[id] ?? 1}`}>{renderer.render(id, properties[id], versions[id] ?? 1)}</div> : null;
+      })}
+    </>
+  );
+}

@@ -1,0 +1,34 @@
+import { useEffect } from 'react';
+import { Outlet, useLocation } from 'react-router';
+import { useTranslation } from 'react-i18next';
+import { RealtimeWatcher } from '../../realtime/RealtimeWatcher';
+import { normaliseCurrentLanguage } from '../i18n/i18n';
+import { directionOf } from '../i18n/language';
+import { cachePruner, pruneCacheOf, queryClient } from '../query/queryClient';
+import { ErrorBoundary } from './ErrorBoundary';
+
+/** Client-wide listeners and the main area in the language's direction. */
+export function RootRoute() {
+  const { pathname } = useLocation();
+  const { i18n } = useTranslation();
+  const language = i18n.language;
+
+  useEffect(() => {
+    normaliseCurrentLanguage(language);
+  }, [language]);
+
+  useEffect(() => {
+    cachePruner.sweep(pruneCacheOf(queryClient));
+  }, [pathname]);
+
+  return (
+    <>
+      <RealtimeWatcher />
+      <ErrorBoundary>
+        <main dir={directionOf(language === 'ar' ? 'ar' : 'en')} className="h-full">
+          <Outlet />
+        </main>
+      </ErrorBoundary>
+    </>
+  );
+}

@@ -1,0 +1,69 @@
+import { lazy, Suspense } from 'react';
+import { createBrowserRouter, Navigate, type RouteObject } from 'react-router';
+import { Guard } from './Guard';
+import { NotFound } from './NotFound';
+import { RootRoute } from './RootRoute';
+import { WorkspaceLayout } from './WorkspaceLayout';
+
+const RouteLoader = lazy(() => import('./routes-loader'));
+
+export function RouteLoading() {
+  return (
+    <Suspense fallback={<div className="fixed inset-0 bg-surface-2" />}>
+      <RouteLoader />
+    </Suspense>
+  );
+}
+
+const auth = () => import('../../session/auth.bundle');
+const workspaces = () => import('../../session/workspaces.bundle');
+const chat = () => import('../../session/chat.bundle');
+
+export const routes: RouteObject[] = [
+  {
+    path: '/',
+    element: <RootRoute />,
+    HydrateFallback: RouteLoading,
+    children: [
+      {
+        element: <Guard />,
+        children: [
+          {
+            path: 'workspaces',
+            lazy: async () => ({ Component: (await workspaces()).WorkspacesLayout }),
+            children: [
+              { path: 'select-account', lazy: async () => ({ Component: (await workspaces()).SelectAccount }) },
+              { path: 'create-account', element: <Navigate to="/workspaces/select-account" replace /> },
+            ],
+          },
+          {
+            path: 'auth',
+            lazy: async () => ({ Component: (await auth()).AuthLayout }),
+            children: [
+              { path: 'login', lazy: async () => ({ Component: (await auth()).LoginPage }) },
+              { path: 'signup', element: <Navigate to="/auth/login" replace /> },
+              { path: 'forgot-password', lazy: async () => ({ Component: (await auth()).ForgotPasswordPage }) },
+              { path: 'reset-password', lazy: async () => ({ Component: (await auth()).ResetPasswordPage }) },
+              { path: 'verify-email', lazy: async () => ({ Component: (await auth()).VerifyEmail }) },
+              { path: 'verify-invitation', lazy: async () => ({ Component: (await auth()).VerifyInvitation }) },
+              { path: 'v', lazy: async () => ({ Component: (await auth()).VerifyInvitation }) },
+              { path: 'create-password', lazy: async () => ({ Component: (await auth()).CreatePasswordPage }) },
+            ],
+          },
+          {
+            path: 'w/:workspaceDomain/',
+            element: <WorkspaceLayout />,
+            children: [
+              { path: 'chat', lazy: async () => ({ Component: (await chat()).ChatRoute }) },
+              { path: 'profile', lazy: async () => ({ Component: (await chat()).ProfileRoute }) },
+            ],
+          },
+          { path: '/', element: null },
+        ],
+      },
+      { path: '*', element: <NotFound /> },
+    ],
+  },
+];
+
+export const createAppRouter = () => createBrowserRouter(routes);

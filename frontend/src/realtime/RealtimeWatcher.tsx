@@ -1,0 +1,17 @@
+import { useEffect } from 'react';
+import { useLocation } from 'react-router';
+import { useWorkspace } from '../session/workspaceStore';
+import { connectRealtime, resetRealtime } from './connection';
+
+/** Keeps the connection on the chosen workspace; none without one. */
+export function RealtimeWatcher() {
+  const workspaceId = useWorkspace()?.id;
+  const { pathname } = useLocation();
+  const skip = pathname.startsWith('/qr');
+  useEffect(() => {
+    if (skip) return;
+    if (workspaceId === undefined || workspaceId === null) resetRealtime();
+    else connectRealtime(workspaceId);
+  }, [workspaceId, skip]);
+  return null;
+}

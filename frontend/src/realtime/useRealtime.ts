@@ -1,0 +1,44 @@
+import { useEffect, useRef, useState } from 'react';
+import { useWorkspace } from '../session/workspaceStore';
+import { connectRealtime, EMPTY_REALTIME_STATE, type RealtimeState } from './connection';
+
+function differs(a: RealtimeState, b: RealtimeState): boolean {
+  return a.isConnected !== b.isConnected || a.isLoading !== b.isLoading || a.isError !== b.isError || a.socket?.id !== b.socket?.id || a.socket !== b.socket;
+}
+
+/** Observes the workspace's connection and publishes only real changes. */
+export function useRealtime(): RealtimeState {
+  const workspaceId = useWorkspace()?.id;
+  const [state, setState] = useState<RealtimeState>(EMPTY_REALTIME_STATE);
+  const held = useRef(state);
+
+  useEffect(() => {
+    const publish = (next: RealtimeState) => {
+      if (differs(held.current, next)) {
+        held.current = next;
+        setState(next);
+      }
+    };
+    if (workspaceId === undefined || workspaceId === null) {
+      publish(EMPTY_REALTIME_STATE);
+      return;
+    }
+    const answer = connectRealtime(workspaceId);
+    held.current = answer;
+    setState(answer);
+    const socket = answer.socket;
+    if (!socket) return;
+    const recompute = () => publish({ socket, isConnected: socket.connected, isLoading: false, isError: false, error: null });
+    const socketEvents = ['connect', 'disconnect', 'connect_error'] as const;
+    const managerEvents = ['reconnect', 'reconnect_attempt', 'reconnect_error', 'reconnect_failed'] as const;
+    socketEvents.forEach((name) => socket.on(name, recompute));
+    managerEvents.forEach((name) => socket.io.on(name, recompute));
+    recompute();
+    return () => {
+      socketEvents.forEach((name) => socket.off(name, recompute));
+      managerEvents.forEach((name) => socket.io.off(name, recompute));
+    };
+  }, [workspaceId]);
+
+  return state;
+}

@@ -1,0 +1,46 @@
+import { useState } from 'react';
+import { useNavigate, useSearchParams } from 'react-router';
+import { useTranslation } from 'react-i18next';
+import { fieldErrorMapping } from '../../foundation/i18n/i18n';
+import { AuthCard } from '../AuthCard';
+import { AuthHeader } from '../AuthHeader';
+import { authApi } from '../authApi';
+import { NewPasswordForm, useNewPasswordForm } from '../NewPasswordForm';
+
+export function CreatePasswordPage() {
+  const { t } = useTranslation();
+  const navigate = useNavigate();
+  const [params] = useSearchParams();
+  const [submitting, setSubmitting] = useState(false);
+  const form = useNewPasswordForm();
+
+  const onSubmit = async ({ newPassword }: { newPassword: string }) => {
+    setSubmitting(true);
+    try {
+      await authApi.setPassword({ newPassword, t: params.get('token') ?? '' });
+      form.reset();
+      navigate('/workspaces/select-account');
+    } catch (error) {
+      fieldErrorMapping(error, form as never);
+    } finally {
+      setSubmitting(false);
+    }
+  };
+
+  return (
+    <>
+      <AuthHeader prompt={t('auth.haveAccount')} action={t('auth.login')} to="/auth/login" />
+      <AuthCard title={t('auth.createPasswordTitle')} subtitle={t('auth.createPasswordText')}>
+        <NewPasswordForm
+          form={form}
+          onSubmit={onSubmit}
+          submitting={submitting}
+          submitLabel={t('auth.createPassword')}
+          confirmLabel={t('auth.passwordConfirmationLabel')}
+          newPlaceholder="******"
+          testId="create-password-form"
+        />
+      </AuthCard>
+    </>
+  );
+}

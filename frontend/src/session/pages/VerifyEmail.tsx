@@ -1,0 +1,142 @@
+import { useEffect, useState } from 'react';
+import { useForm } from 'react-hook-form';
+import { useNavigate, useSearchParams } from 'react-router';
+import { useTranslation } from 'react-i18next';
+import { MailCheck } from 'lucide-react';
+import { fieldErrorMapping } from '../../foundation/i18n/i18n';
+import { removeKey } from '../../foundation/preferences/localStore';
+import { toast } from '../../foundation/shell/toast';
+import { Button } from '../../foundation/ui/Button';
+import { AuthCard } from '../AuthCard';
+import { AuthHeader } from '../AuthHeader';
+import { authApi, verificationDestination } from '../authApi';
+import { setShowAuthSkeleton } from '../authPortal';
+import { CodeInput } from '../CodeInput';
+import { FormError } from '../FormError';
+import { formatCountdown, remainingSeconds, resendKey, startResendCountdown } from '../resendTimer';
+import { refetchSession } from '../session';
+
+interface VerifyValues {
+  verificationToken: string;
+  code: string;
+}
+
+export function VerifyEmail() {
+  const { t } = useTranslation();
+  const navigate = useNavigate();
+  const [params] = useSearchParams();
+  const email = params.get('email');
+  const token = params.get('token');
+  const callbackUrl = params.get('callbackUrl');
+  const key = resendKey(email);
+
+  const form = useForm<VerifyValues>({ defaultValues: { verificationToken: token ?? '', code: '' } });
+  const code = form.watch('code');
+  const [submitting, setSubmitting] = useState(false);
+  const [resending, setResending] = useState(false);
+  const [countdown, setCountdown] = useState(() => remainingSeconds(key, Date.now()));
+
+  useEffect(() => {
+    if (countdown <= 0) return;
+    const timer = setTimeout(() => {
+      const next = countdown - 1;
+      if (next <= 0) removeKey(key);
+      setCountdown(next);
+    }, 1000);
+    return () => clearTimeout(timer);
+  }, [countdown, key]);
+
+  const submit = form.handleSubmit(async (values) => {
+    if (submitting) return;
+    setSubmitting(true);
+    try {
+      const destination = verificationDestination(callbackUrl, token);
+      if (callbackUrl === '/auth/reset-password') {
+        await authApi.verifyResetCode(values);
+        removeKey(key);
+      } else {
+        await authApi.verifySignInCode(values);
+        removeKey(key);
+        setShowAuthSkeleton(false);
+        await refetchSession();
+      }
+      navigate(destination);
+    } catch (error) {
+      toast.error(fieldErrorMapping(error, form as never));
+    } finally {
+      setSubmitting(false);
+    }
+  });
+
+  const resend = async () => {
+    if (!token || countdown > 0 || resending) return;
+    setResending(true);
+    try {
+      const envelope = await authApi.resendCode(token);
+      if (envelope.data?.verificationToken) form.setValue('verificationToken', envelope.data.verificationToken);
+      form.setValue('code', '');
+      setCountdown(startResendCountdown(key, Date.now()));
+      toast.success(envelope.message || t('auth.codeSent'));
+    } catch (error) {
+      toast.error(fieldErrorMapping(error));
+    } finally {
+      setResending(false);
+    }
+  };
+
+  const codeError = form.formState.errors.code?.message;
+  return (
+    <>
+      <AuthHeader />
+      <AuthCard
+        title={t('auth.verifyTitle')}
+        subtitle={
+          <>
+            <span className="mb-4 flex size-12 items-center justify-center rounded-2xl bg-primary-soft text-primary">
+              <MailCheck className="size-6" />
+            </span>
+            {t('auth.verifyText')}
+            {email && (
+              <span dir="ltr" className="mt-1 block font-semibold text-ink" data-testid="verify-email-address">
+                {email}
+              </span>
+            )}
+          </>
+        }
+      >
+        <form onSubmit={submit} noValidate className="flex flex-col gap-5" data-testid="verify-form">
+          <CodeInput
+            value={code}
+            invalid={Boolean(codeError)}
+            onChange={(value) => form.setValue('code', value)}
+            onComplete={() => void submit()}
+            onEnter={() => void submit()}
+          />
+          {codeError && <p className="text-[13px] font-medium text-destructive">{codeError}</p>}
+          <FormError message={form.formState.errors.root?.message} />
+          <Button type="submit" loading={submitting} className="w-full">
+            {t('auth.verify')}
+          </Button>
+          <p className="text-center text-sm text-ink-2">
+            {t('auth.didNotGetCode')}{' '}
+            <button
+              type="button"
+              onClick={() => void resend()}
+              disabled={countdown > 0 || resending || !token}
+              data-testid="resend-code"
+              className="rounded font-semibold text-primary hover:underline focus-visible:outline-2 focus-visible:outline-primary disabled:cursor-not-allowed disabled:text-ink-3 disabled:no-underline"
+            >
+              {countdown > 0 ? (
+                <>
+                  {t('auth.resendIn')} <span dir="ltr">{formatCountdown(countdown)}</span>
+                </>
+              ) : (
+                t('auth.resendCode')
+              )}
+            </button>
+          </p>
+        </form>
+      </AuthCard>
+    </>
+  );
+}
