@@ -1,0 +1,27 @@
+// Looks keys up in the real translation tables, the way the views do.
+import { ar } from '../foundation/i18n/ar';
+import { en } from '../foundation/i18n/en';
+import { errorsAr, errorsEn } from '../foundation/i18n/errorTexts';
+
+const tables = { en: { ...en, errors: errorsEn }, ar: { ...ar, errors: errorsAr } };
+
+export function translator(language: 'en' | 'ar') {
+  return (key: string): string => {
+    let node: unknown = tables[language];
+    for (const part of key.split('.')) {
+      if (node && typeof node === 'object' && part in (node as object)) node = (node as Record<string, unknown>)[part];
+      else return key;
+    }
+    return typeof node === 'string' ? node : key;
+  };
+}
+
+export function memoryStorage(initial: Record<string, string> = {}) {
+  const map = new Map(Object.entries(initial));
+  return {
+    map,
+    getItem: (key: string) => map.get(key) ?? null,
+    setItem: (key: string, value: string) => void map.set(key, value),
+    removeItem: (key: string) => void map.delete(key),
+  };
+}
