@@ -1,0 +1,29 @@
+# The devserver's own sources (included by CMakeLists.txt).
+add_library(kelvora_devserver_core STATIC
+  src/config.cpp
+  src/app.cpp
+  src/http/message.cpp src/http/envelope.cpp src/http/body.cpp src/http/router.cpp
+  src/http/cookies.cpp src/http/cors.cpp src/http/static_files.cpp src/http/server.cpp
+  src/store/db.cpp src/store/schema.cpp
+  src/rules/password_policy.cpp src/rules/verification.cpp
+  src/api/crypto.cpp src/api/session.cpp src/api/verification_store.cpp src/api/auth.cpp
+  src/api/workspaces.cpp src/api/team.cpp src/api/profile.cpp src/api/leave_requests.cpp
+  src/api/error_reports.cpp src/api/google_standin.cpp src/api/dev_hooks.cpp src/api/realtime.cpp
+  src/seed/demo.cpp)
+target_link_libraries(kelvora_devserver_core PUBLIC kelvora_socketio kelvora_devserver_options
+  PkgConfig::SQLITE3 PkgConfig::SODIUM)
+
+add_executable(kelvora-devserver src/main.cpp)
+target_link_libraries(kelvora-devserver PRIVATE kelvora_devserver_core)
+set_target_properties(kelvora-devserver PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/devserver)
+
+add_executable(socketio-fixture src/socketio_fixture.cpp)
+target_link_libraries(socketio-fixture PRIVATE kelvora_devserver_core)
+set_target_properties(socketio-fixture PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/devserver)
+
+if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests/unit/CMakeLists.txt)
+  add_subdirectory(tests/unit)
+endif()
+
+kelvora_add_fuzzer(json_body SOURCES tests/fuzz/fuzz_json_body.cpp src/http/body.cpp src/http/envelope.cpp
+                   src/http/message.cpp)

@@ -1,0 +1,129 @@
+#include "socketio/internal.h"
+
+#include <boost/beast/http.hpp>
+
+namespace socketio {
+namespace http = boost::beast::http;
+
+static std::string_view path_of(std::string_view target) { return target.substr(0, target.find('?')); }
+
+bool Server::owns_target(std::string_view target) {
+    auto path = path_of(target);
+    return path == "/socket.io" || path.rfind("/socket.io/", 0) == 0;
+}
+
+static std::string query_param(std::string_view target, std::string_view name) {
+    auto q = target.find('?');
+    if (q == std::string_view::npos) return {};
+    std::string_view rest = target.substr(q + 1);
+    while (!rest.empty()) {
+        auto amp = rest.find('&');
+        auto pair = rest.substr(0, amp);
+        auto eq = pair.find('=');
+        if (pair.substr(0, eq) == name) return std::string(eq == std::string_view::npos ? "" : pair.substr(eq + 1));
+        if (amp == std::string_view::npos) break;
+        rest.remove_prefix(amp + 1);
+    }
+    return {};
+}
+
+bool Server::websocket_target(std::string_view target) {
+    return owns_target(target) && query_param(target, "EIO") == "4" && query_param(target, "transport") == "websocket" &&
+           query_param(target, "sid").empty();
+}
+
+ServerImpl::ServerImpl(boost::asio::any_io_executor executor, Options options)
+    : executor_(std::move(executor)), options_(options) {
+    namespaces_["/"] = std::make_unique<NamespaceImpl>("/");
+}
+
+Namespace& ServerImpl::of(const std::string& name) {
+    std::lock_guard lock(mutex_);
+    auto& slot = namespaces_[name];
+    if (!slot) slot = std::make_unique<NamespaceImpl>(name);
+    return *slot;
+}
+
+NamespaceImpl* ServerImpl::find(const std::string& name) {
+    std::lock_guard lock(mutex_);
+    auto it = namespaces_.find(name);
+    return it == namespaces_.end() ? nullptr : it->second.get();
+}
+
+void ServerImpl::accept_websocket(boost::beast::tcp_stream stream, HttpRequest request, Handshake handshake) {
+    if (!websocket_target(request.target())) {
+        // Not an Engine.IO v4 WebSocket: answer in HTTP on the same stream, then drop it.
+        auto res = std::make_shared<HttpResponse>(make_http_response(request));
+        auto s = std::make_shared<boost::beast::tcp_stream>(std::move(stream));
+        s->expires_after(std::chrono::seconds(5));
+        http::async_write(*s, *res, [s, res](boost::beast::error_code, std::size_t) {
+            boost::beast::error_code ec;
+            s->socket().shutdown(boost::asio::ip::tcp::socket::shutdown_both, ec);
+        });
+        return;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        if (closed_) return;
+    }
+    auto c = std::make_shared<Connection>(*this, std::move(stream), std::move(handshake));
+    add(c);
+    c->start(std::move(request));
+}
+
+HttpResponse ServerImpl::make_http_response(const HttpRequest& request) const {
+    auto target = request.target();
+    int code = 3;
+    std::string message = "Bad request";
+    auto transport = query_param(target, "transport");
+    if (transport != "websocket") {
+        code = 0;
+        message = "Transport unknown: this server speaks Engine.IO over WebSocket only (transport=websocket); "
+                  "long-polling is not served";
+    } else if (query_param(target, "EIO") != "4") {
+        code = 5;
+        message = "Unsupported protocol version: EIO=4 is required";
+    } else if (!query_param(target, "sid").empty()) {
+        code = 1;
+        message = "Session ID unknown: sessions are not upgraded from polling";
+    } else {
+        message = "Bad request: a WebSocket upgrade is required";
+    }
+    HttpResponse res{http::status::bad_request, request.version()};
+    res.set(http::field::content_type, "application/json");
+    res.body() = Json{{"code", code}, {"message", message}}.dump();
+    res.prepare_payload();
+    return res;
+}
+
+void ServerImpl::add(const std::shared_ptr<Connection>& c) {
+    std::lock_guard lock(mutex_);
+    connections_[c.get()] = c;
+}
+
+void ServerImpl::remove(const Connection* c) {
+    std::lock_guard lock(mutex_);
+    connections_.erase(c);
+}
+
+void ServerImpl::close_all() {
+    std::vector<std::shared_ptr<Connection>> all;
+    {
+        std::lock_guard lock(mutex_);
+        closed_ = true;
+        for (auto& [ptr, weak] : connections_)
+            if (auto c = weak.lock()) all.push_back(c);
+    }
+    for (auto& c : all) c->close("server shutting down");
+}
+
+std::size_t ServerImpl::connection_count() const {
+    std::lock_guard lock(mutex_);
+    return connections_.size();
+}
+
+std::unique_ptr<Server> make_server(boost::asio::any_io_executor executor, Options options) {
+    return std::make_unique<ServerImpl>(std::move(executor), options);
+}
+
+}  // namespace socketio

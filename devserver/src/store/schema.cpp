@@ -1,0 +1,292 @@
+#include "store/schema.h"
+
+#include <array>
+#include <string_view>
+
+namespace store {
+namespace {
+
+// Append new steps at the end; never edit a step that has shipped.
+constexpr std::array<std::string_view, 2> kSteps = {
+    // 1: accounts, sign-in, workspaces, roles and the office records the profile uses.
+    R"sql(
+CREATE TABLE users (
+  id INTEGER PRIMARY KEY,
+  email TEXT NOT NULL UNIQUE COLLATE NOCASE,
+  name TEXT NOT NULL DEFAULT '',
+  phone TEXT NOT NULL DEFAULT '',
+  native_language TEXT NOT NULL DEFAULT 'ar',
+  calendar_type TEXT,
+  password_hash TEXT,
+  email_verified INTEGER NOT NULL DEFAULT 0,
+  created_at TEXT NOT NULL,
+  deleted_at TEXT
+);
+CREATE TABLE devices (
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  fingerprint TEXT NOT NULL,
+  verified_at TEXT NOT NULL,
+  PRIMARY KEY (user_id, fingerprint)
+);
+CREATE TABLE sessions (
+  id_hash TEXT PRIMARY KEY,
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  fingerprint TEXT NOT NULL DEFAULT '',
+  created_at TEXT NOT NULL,
+  expires_at TEXT NOT NULL,
+  ended_at TEXT
+);
+CREATE TABLE verifications (
+  token_hash TEXT PRIMARY KEY,
+  chain_hash TEXT NOT NULL,
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  purpose TEXT NOT NULL CHECK (purpose IN ('signin', 'reset')),
+  fingerprint TEXT NOT NULL DEFAULT '',
+  code_hash TEXT NOT NULL,
+  attempts INTEGER NOT NULL DEFAULT 0,
+  expires_at TEXT NOT NULL,
+  verified_at TEXT,
+  used_at TEXT,
+  created_at TEXT NOT NULL
+);
+CREATE TABLE google_codes (
+  code_hash TEXT PRIMARY KEY,
+  email TEXT NOT NULL,
+  expires_at TEXT NOT NULL,
+  used_at TEXT
+);
+CREATE TABLE outbox (
+  id INTEGER PRIMARY KEY,
+  to_email TEXT NOT NULL COLLATE NOCASE,
+  subject TEXT NOT NULL,
+  body TEXT NOT NULL,
+  code TEXT,
+  verification_token TEXT,
+  link TEXT,
+  created_at TEXT NOT NULL
+);
+CREATE INDEX outbox_to ON outbox(to_email, id);
+CREATE TABLE workspaces (
+  id INTEGER PRIMARY KEY,
+  name TEXT NOT NULL,
+  domain TEXT NOT NULL UNIQUE,
+  type TEXT NOT NULL CHECK (type IN ('legal', 'business')),
+  owner_user_id INTEGER REFERENCES users(id),
+  created_at TEXT NOT NULL
+);
+CREATE TABLE tabs (
+  id INTEGER PRIMARY KEY,
+  name TEXT NOT NULL UNIQUE
+);
+CREATE TABLE roles (
+  id INTEGER PRIMARY KEY,
+  workspace_id INTEGER NOT NULL REFERENCES workspaces(id) ON DELETE CASCADE,
+  name TEXT NOT NULL
+);
+CREATE TABLE role_permissions (
+  id INTEGER PRIMARY KEY,
+  role_id INTEGER NOT NULL REFERENCES roles(id) ON DELETE CASCADE,
+  tab_id INTEGER NOT NULL REFERENCES tabs(id),
+  can_get INTEGER NOT NULL DEFAULT 0,
+  can_get_private INTEGER NOT NULL DEFAULT 0,
+  can_create INTEGER NOT NULL DEFAULT 0,
+  can_update INTEGER NOT NULL DEFAULT 0,
+  can_delete INTEGER NOT NULL DEFAULT 0,
+  can_settings INTEGER NOT NULL DEFAULT 0,
+  UNIQUE (role_id, tab_id)
+);
+CREATE TABLE members (
+  id INTEGER PRIMARY KEY,
+  workspace_id INTEGER NOT NULL REFERENCES workspaces(id) ON DELETE CASCADE,
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  role_id INTEGER REFERENCES roles(id),
+  display_name TEXT NOT NULL,
+  is_owner INTEGER NOT NULL DEFAULT 0,
+  status TEXT NOT NULL DEFAULT 'active' CHECK (status IN ('active', 'removed')),
+  channel_kinds TEXT NOT NULL DEFAULT '[]',
+  fcm_token TEXT,
+  created_at TEXT NOT NULL,
+  UNIQUE (workspace_id, user_id)
+);
+CREATE TABLE chat_roles (
+  id INTEGER PRIMARY KEY,
+  workspace_id INTEGER NOT NULL REFERENCES workspaces(id) ON DELETE CASCADE,
+  name TEXT NOT NULL,
+  color TEXT NOT NULL,
+  permissions TEXT NOT NULL DEFAULT '{}'
+);
+CREATE TABLE chat_role_members (
+  chat_role_id INTEGER NOT NULL REFERENCES chat_roles(id) ON DELETE CASCADE,
+  member_id INTEGER NOT NULL REFERENCES members(id) ON DELETE CASCADE,
+  PRIMARY KEY (chat_role_id, member_id)
+);
+CREATE TABLE invitations (
+  id INTEGER PRIMARY KEY,
+  workspace_id INTEGER NOT NULL REFERENCES workspaces(id) ON DELETE CASCADE,
+  email TEXT NOT NULL COLLATE NOCASE,
+  token_hash TEXT NOT NULL UNIQUE,
+  role_id INTEGER REFERENCES roles(id),
+  invited_by_member_id INTEGER REFERENCES members(id),
+  created_at TEXT NOT NULL,
+  expires_at TEXT NOT NULL,
+  accepted_at TEXT,
+  password_set_at TEXT
+);
+CREATE TABLE currencies (
+  id INTEGER PRIMARY KEY,
+  workspace_id INTEGER NOT NULL REFERENCES workspaces(id) ON DELETE CASCADE,
+  code TEXT NOT NULL,
+  name TEXT NOT NULL,
+  symbol TEXT NOT NULL,
+  is_primary INTEGER NOT NULL DEFAULT 0,
+  UNIQUE (workspace_id, code)
+);
+CREATE TABLE leave_requests (
+  id INTEGER PRIMARY KEY,
+  workspace_id INTEGER NOT NULL REFERENCES workspaces(id) ON DELETE CASCADE,
+  member_id INTEGER NOT NULL REFERENCES members(id) ON DELETE CASCADE,
+  reason TEXT,
+  rejection_reason TEXT,
+  status TEXT NOT NULL DEFAULT 'pending' CHECK (status IN ('pending', 'approved', 'rejected')),
+  leave_date TEXT,
+  return_date TEXT,
+  approved_by_member_id INTEGER REFERENCES members(id),
+  created_at TEXT NOT NULL
+);
+CREATE INDEX leave_requests_member ON leave_requests(member_id, created_at);
+CREATE TABLE error_reports (
+  id INTEGER PRIMARY KEY,
+  project TEXT NOT NULL,
+  kind TEXT NOT NULL,
+  event_id TEXT,
+  payload TEXT NOT NULL,
+  received_at TEXT NOT NULL
+);
+)sql",
+    // 2: conversations and what hangs off them; later features fill these.
+    R"sql(
+CREATE TABLE chat_labels (
+  id INTEGER PRIMARY KEY,
+  workspace_id INTEGER NOT NULL REFERENCES workspaces(id) ON DELETE CASCADE,
+  name TEXT NOT NULL,
+  position INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE chats (
+  id INTEGER PRIMARY KEY,
+  workspace_id INTEGER NOT NULL REFERENCES workspaces(id) ON DELETE CASCADE,
+  type TEXT NOT NULL CHECK (type IN ('private', 'group', 'case')),
+  name TEXT,
+  description TEXT,
+  case_id INTEGER,
+  label_id INTEGER REFERENCES chat_labels(id) ON DELETE SET NULL,
+  is_private INTEGER NOT NULL DEFAULT 0,
+  created_by_member_id INTEGER REFERENCES members(id),
+  last_message_at TEXT,
+  archived_at TEXT,
+  created_at TEXT NOT NULL
+);
+CREATE INDEX chats_workspace ON chats(workspace_id, last_message_at);
+CREATE TABLE chat_participants (
+  chat_id INTEGER NOT NULL REFERENCES chats(id) ON DELETE CASCADE,
+  member_id INTEGER NOT NULL REFERENCES members(id) ON DELETE CASCADE,
+  last_read_message_id INTEGER,
+  joined_at TEXT NOT NULL,
+  PRIMARY KEY (chat_id, member_id)
+);
+CREATE TABLE threads (
+  id INTEGER PRIMARY KEY,
+  chat_id INTEGER NOT NULL REFERENCES chats(id) ON DELETE CASCADE,
+  root_message_id INTEGER,
+  title TEXT NOT NULL,
+  status TEXT NOT NULL DEFAULT 'open',
+  slowmode_seconds INTEGER NOT NULL DEFAULT 0,
+  created_by_member_id INTEGER REFERENCES members(id),
+  last_message_at TEXT,
+  created_at TEXT NOT NULL
+);
+CREATE TABLE thread_participants (
+  thread_id INTEGER NOT NULL REFERENCES threads(id) ON DELETE CASCADE,
+  member_id INTEGER NOT NULL REFERENCES members(id) ON DELETE CASCADE,
+  last_read_message_id INTEGER,
+  joined_at TEXT NOT NULL,
+  PRIMARY KEY (thread_id, member_id)
+);
+CREATE TABLE messages (
+  id INTEGER PRIMARY KEY,
+  chat_id INTEGER NOT NULL REFERENCES chats(id) ON DELETE CASCADE,
+  thread_id INTEGER REFERENCES threads(id) ON DELETE CASCADE,
+  sender_member_id INTEGER REFERENCES members(id),
+  content TEXT NOT NULL DEFAULT '',
+  reply_to_id INTEGER REFERENCES messages(id) ON DELETE SET NULL,
+  forwarded_from_id INTEGER REFERENCES messages(id) ON DELETE SET NULL,
+  kind TEXT NOT NULL DEFAULT 'text',
+  created_at TEXT NOT NULL,
+  updated_at TEXT,
+  deleted_at TEXT
+);
+CREATE INDEX messages_chat ON messages(chat_id, id);
+CREATE INDEX messages_thread ON messages(thread_id, id);
+CREATE TABLE message_reactions (
+  message_id INTEGER NOT NULL REFERENCES messages(id) ON DELETE CASCADE,
+  member_id INTEGER NOT NULL REFERENCES members(id) ON DELETE CASCADE,
+  react TEXT NOT NULL,
+  created_at TEXT NOT NULL,
+  PRIMARY KEY (message_id, member_id, react)
+);
+CREATE TABLE message_mentions (
+  message_id INTEGER NOT NULL REFERENCES messages(id) ON DELETE CASCADE,
+  member_id INTEGER NOT NULL REFERENCES members(id) ON DELETE CASCADE,
+  PRIMARY KEY (message_id, member_id)
+);
+CREATE TABLE sms_devices (
+  id INTEGER PRIMARY KEY,
+  member_id INTEGER NOT NULL REFERENCES members(id) ON DELETE CASCADE,
+  name TEXT NOT NULL,
+  linked_at TEXT NOT NULL,
+  online INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE sms_messages (
+  id INTEGER PRIMARY KEY,
+  member_id INTEGER NOT NULL REFERENCES members(id) ON DELETE CASCADE,
+  sender TEXT NOT NULL,
+  body TEXT NOT NULL,
+  category TEXT NOT NULL DEFAULT 'OTHER',
+  received_at TEXT NOT NULL,
+  read_at TEXT
+);
+CREATE TABLE channels (
+  id INTEGER PRIMARY KEY,
+  workspace_id INTEGER NOT NULL REFERENCES workspaces(id) ON DELETE CASCADE,
+  kind TEXT NOT NULL,
+  name TEXT NOT NULL,
+  created_at TEXT NOT NULL
+);
+CREATE TABLE channel_conversations (
+  id INTEGER PRIMARY KEY,
+  channel_id INTEGER NOT NULL REFERENCES channels(id) ON DELETE CASCADE,
+  contact_name TEXT NOT NULL,
+  status TEXT NOT NULL DEFAULT 'open',
+  unread_count INTEGER NOT NULL DEFAULT 0,
+  last_activity_at TEXT
+);
+)sql",
+};
+
+}  // namespace
+
+int schema_version(Db& db) {
+    auto row = db.row("PRAGMA user_version");
+    return row ? static_cast<int>((*row)["user_version"].get<std::int64_t>()) : 0;
+}
+
+void migrate(Db& db) {
+    for (int version = schema_version(db); version < static_cast<int>(kSteps.size()); ++version) {
+        Db::Transaction tx(db);
+        db.exec_script(kSteps[static_cast<std::size_t>(version)]);
+        // user_version takes no bound parameter; the value is our own loop counter.
+        db.exec_script("PRAGMA user_version = " + std::to_string(version + 1));
+        tx.commit();
+    }
+}
+
+}  // namespace store

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "store/db.h"
+
+namespace store {
+
+// Brings the schema to the newest version; each step runs once, in order, inside a transaction.
+void migrate(Db& db);
+int schema_version(Db& db);
+
+}  // namespace store
