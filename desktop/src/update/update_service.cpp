@@ -61,6 +61,7 @@ void UpdateService::State::emit(const std::string& name, const std::string& payl
 
 UpdateService::UpdateService(UpdateConfig config) : state_(std::make_shared<State>()) {
     state_->config = std::move(config);
+    if (state_->config.caBundlePath.empty()) state_->config.caBundlePath = KELVORA_UPDATE_CA_BUNDLE;
 }
 
 UpdateService::~UpdateService() {

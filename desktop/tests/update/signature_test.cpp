@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "signature.h"
 #include "update_fixture.h"
 
 namespace kelvora::update::testing {
@@ -105,6 +106,38 @@ TEST_F(UpdateTest, WithoutAKeyUnsignedUpdatesInstall) {
     EXPECT_TRUE(service_->InstallUpdate(nlohmann::json::parse(end->payload)["path"].get<std::string>()));
     EXPECT_EQ(readFile(exe_), kNewExe);
     EXPECT_EQ(waitForMarker(exe_.string() + ".started"), "started\n");
+}
+
+} // namespace
+} // namespace kelvora::update::testing
+
+namespace kelvora::update::testing {
+namespace {
+
+// The development signing tool and the verifier must agree on the signed text.
+TEST(SignUpdateScript, MakesSignaturesTheServiceAccepts) {
+    TempDir dir;
+    const auto file = dir.path / "build";
+    writeFile(file, kNewExe);
+    const auto publicKey = dir.path / "public.key";
+    const std::string command = "KELVORA_UPDATE_SIGNING_DIR='" + (dir.path / "keys").string() +
+                                "' KELVORA_UPDATE_PUBLIC_KEY_FILE='" + publicKey.string() + "' '" +
+                                KELVORA_UPDATE_SIGN_SCRIPT + "' '" + file.string() +
+                                "' 1.32.0 linux amd64 2>/dev/null > '" + (dir.path / "signature").string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    auto signature = readFile(dir.path / "signature");
+    auto key = readFile(publicKey);
+    signature.pop_back(); // line ends
+    key.pop_back();
+    EXPECT_EQ(key.size(), 44u);
+    const auto privateKey = dir.path / "keys" / "private.pem";
+    ASSERT_TRUE(fs::exists(privateKey));
+    EXPECT_EQ(fs::status(privateKey).permissions() & (fs::perms::group_all | fs::perms::others_all),
+              fs::perms::none);
+
+    EXPECT_FALSE(verifyUpdateFile(file.string(), {"Kelvora-Chat", "linux-amd64", "1.32.0", signature}, key));
+    EXPECT_TRUE(verifyUpdateFile(file.string(), {"Kelvora-Chat", "linux-amd64", "1.33.0", signature}, key));
+    EXPECT_TRUE(verifyUpdateFile(file.string(), {"Kelvora-Chat", "linux-arm64", "1.32.0", signature}, key));
 }
 
 } // namespace

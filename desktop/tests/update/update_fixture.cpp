@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sodium.h>
 #include <thread>
+#include <unistd.h>
 
 namespace kelvora::update::testing {
 
@@ -122,11 +123,32 @@ std::string waitForMarker(const fs::path& marker) {
     return {};
 }
 
+// CTest runs every test in its own process, so the authority is made once per
+// build folder and reused while it is fresh (its certificates last two days).
 const fs::path& certificateDir() {
-    static TempDir dir;
-    static const bool made = makeTestCertificates(dir.path.string());
-    if (!made) throw std::runtime_error("cannot make test certificates");
-    return dir.path;
+    static const fs::path dir = [] {
+        const fs::path shared = KELVORA_UPDATE_TEST_CERT_DIR;
+        const auto fresh = [&] {
+            std::error_code ec;
+            const auto made = fs::last_write_time(shared / "server.pem", ec);
+            return !ec && fs::file_time_type::clock::now() - made < std::chrono::hours(24);
+        };
+        if (fresh()) return shared;
+        const auto suffix = std::to_string(::getpid());
+        const fs::path made = shared.string() + ".new-" + suffix;
+        std::error_code ec;
+        fs::remove_all(made, ec);
+        if (!makeTestCertificates(made.string())) throw std::runtime_error("cannot make test certificates");
+        if (!fresh() && fs::exists(shared)) {
+            const fs::path stale = shared.string() + ".stale-" + suffix;
+            fs::rename(shared, stale, ec);
+            fs::remove_all(stale, ec);
+        }
+        fs::rename(made, shared, ec); // fails when another test process got there first: use theirs
+        fs::remove_all(made, ec);
+        return shared;
+    }();
+    return dir;
 }
 
 UpdateTest::UpdateTest()
