@@ -19,7 +19,7 @@ export class ApiSession {
     if (this.workspaceId && !('x-workspace-id' in headers)) h['x-workspace-id'] = String(this.workspaceId);
     let payload;
     if (body !== undefined) {
-      payload = typeof body === 'string' ? body : JSON.stringify(body);
+      payload = typeof body === 'string' || Buffer.isBuffer(body) ? body : JSON.stringify(body);
       h['content-type'] ??= 'application/json';
     }
     const res = await fetch(this.base + path, { method, headers: h, body: payload });
