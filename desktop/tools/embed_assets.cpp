@@ -101,6 +101,7 @@ int main(int argc, char** argv) {
             << "    static const kelvora::assets::AssetTree tree{std::span(kFiles, " << entries.size() << ")};\n"
             << "    return tree;\n}\n";
 
+        if (output.has_parent_path()) fs::create_directories(output.parent_path());
         std::ofstream file(output, std::ios::binary | std::ios::trunc);
         file << out.str();
         if (!file) throw std::runtime_error("cannot write " + output.string());
