@@ -23,8 +23,11 @@ export default defineConfig(({ mode }) => {
           chunkFileNames: 'assets/[name]-[hash].js',
           assetFileNames: 'assets/[name]-[hash][extname]',
           // The UI runtime is one shared chunk that every script uses.
-          advancedChunks: {
-            groups: [{ name: 'vendor-ui', test: /node_modules[\\/](react|react-dom|scheduler)[\\/]/ }],
+          codeSplitting: {
+            groups: [
+              { name: 'vendor-ui', test: /node_modules[\/](?!@sentry|@sentry-internal|socket\.io|engine\.io|@socket\.io|react-hook-form|@hookform)/ },
+              { name: 'kelvora-chat-shared', test: /src[\\/](foundation|realtime|desktop)[\\/](?!errors[\\/]sentryClient)/ },
+            ],
           },
         },
       },

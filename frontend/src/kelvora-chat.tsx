@@ -25,9 +25,15 @@ function startErrorReporter() {
     diagnosticsMembers: setting('DIAGNOSTICS_MEMBER_IDS').split(',').filter(Boolean),
   });
 }
+// After the page has loaded and gone quiet, so reporting never delays the first view.
+function afterLoad() {
+  const idle = (window as Window & { requestIdleCallback?: (fn: () => void, options?: { timeout: number }) => void }).requestIdleCallback;
+  if (idle) idle(startErrorReporter, { timeout: 3000 });
+  else setTimeout(startErrorReporter, 1000);
+}
 if (typeof window !== 'undefined') {
-  if (document.readyState === 'complete') startErrorReporter();
-  else window.addEventListener('load', startErrorReporter, { once: true });
+  if (document.readyState === 'complete') afterLoad();
+  else window.addEventListener('load', afterLoad, { once: true });
 }
 
 export { languageReady };

@@ -1,7 +1,7 @@
 import { useEffect } from 'react';
 import { useLocation } from 'react-router';
 import { useWorkspace } from '../session/workspaceStore';
-import { connectRealtime, resetRealtime } from './connection';
+import { connectRealtime, loadRealtimeLibrary, resetRealtime } from './connection';
 
 /** Keeps the connection on the chosen workspace; none without one. */
 export function RealtimeWatcher() {
@@ -11,7 +11,7 @@ export function RealtimeWatcher() {
   useEffect(() => {
     if (skip) return;
     if (workspaceId === undefined || workspaceId === null) resetRealtime();
-    else connectRealtime(workspaceId);
+    else void loadRealtimeLibrary().then(() => connectRealtime(workspaceId));
   }, [workspaceId, skip]);
   return null;
 }

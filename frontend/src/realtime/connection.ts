@@ -1,5 +1,5 @@
 // The one realtime connection of the page. Only this folder touches socket.io-client.
-import { io, type Socket } from 'socket.io-client';
+import type { ManagerOptions, Socket, SocketOptions } from 'socket.io-client';
 import { config } from '../foundation/config';
 import { RECONNECT } from './reconnectDelay';
 
@@ -24,8 +24,17 @@ interface Slot {
 
 const slot: Slot = { socket: null, workspaceId: null, state: 'disconnected', lastError: null };
 
-export type SocketFactory = (url: string, options: Parameters<typeof io>[1]) => Socket;
-let factory: SocketFactory = (url, options) => io(url, options);
+export type SocketFactory = (url: string, options: Partial<ManagerOptions & SocketOptions>) => Socket;
+let factory: SocketFactory | undefined;
+let loading: Promise<void> | undefined;
+
+/** The Socket.IO client is loaded only once a workspace needs it. */
+export function loadRealtimeLibrary(): Promise<void> {
+  loading ??= import('socket.io-client').then((module) => {
+    factory ??= (url, options) => module.io(url, options);
+  });
+  return loading;
+}
 
 /** Tests swap in a factory that points elsewhere. */
 export function setSocketFactory(next: SocketFactory): void {
@@ -72,6 +81,10 @@ export function connectRealtime(workspaceId: string | number | null | undefined)
   }
   if (id === '') {
     return { socket: null, isConnected: false, isLoading: false, isError: true, error: 'Workspace ID is required to establish socket connection' };
+  }
+  if (!factory) {
+    void loadRealtimeLibrary();
+    return { socket: null, isConnected: false, isLoading: true, isError: false, error: null };
   }
   disconnectRealtime();
   slot.state = 'connecting';

@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState } from 'react';
 import { useWorkspace } from '../session/workspaceStore';
-import { connectRealtime, EMPTY_REALTIME_STATE, type RealtimeState } from './connection';
+import { connectRealtime, EMPTY_REALTIME_STATE, loadRealtimeLibrary, type RealtimeState } from './connection';
 
 function differs(a: RealtimeState, b: RealtimeState): boolean {
   return a.isConnected !== b.isConnected || a.isLoading !== b.isLoading || a.isError !== b.isError || a.socket?.id !== b.socket?.id || a.socket !== b.socket;
@@ -23,20 +23,29 @@ export function useRealtime(): RealtimeState {
       publish(EMPTY_REALTIME_STATE);
       return;
     }
-    const answer = connectRealtime(workspaceId);
-    held.current = answer;
-    setState(answer);
-    const socket = answer.socket;
-    if (!socket) return;
-    const recompute = () => publish({ socket, isConnected: socket.connected, isLoading: false, isError: false, error: null });
-    const socketEvents = ['connect', 'disconnect', 'connect_error'] as const;
-    const managerEvents = ['reconnect', 'reconnect_attempt', 'reconnect_error', 'reconnect_failed'] as const;
-    socketEvents.forEach((name) => socket.on(name, recompute));
-    managerEvents.forEach((name) => socket.io.on(name, recompute));
-    recompute();
+    let detach = () => {};
+    let cancelled = false;
+    void loadRealtimeLibrary().then(() => {
+      if (cancelled) return;
+      const answer = connectRealtime(workspaceId);
+      held.current = answer;
+      setState(answer);
+      const socket = answer.socket;
+      if (!socket) return;
+      const recompute = () => publish({ socket, isConnected: socket.connected, isLoading: false, isError: false, error: null });
+      const socketEvents = ['connect', 'disconnect', 'connect_error'] as const;
+      const managerEvents = ['reconnect', 'reconnect_attempt', 'reconnect_error', 'reconnect_failed'] as const;
+      socketEvents.forEach((name) => socket.on(name, recompute));
+      managerEvents.forEach((name) => socket.io.on(name, recompute));
+      recompute();
+      detach = () => {
+        socketEvents.forEach((name) => socket.off(name, recompute));
+        managerEvents.forEach((name) => socket.io.off(name, recompute));
+      };
+    });
     return () => {
-      socketEvents.forEach((name) => socket.off(name, recompute));
-      managerEvents.forEach((name) => socket.io.off(name, recompute));
+      cancelled = true;
+      detach();
     };
   }, [workspaceId]);
 

@@ -1,18 +1,20 @@
-import { z } from 'zod';
+import * as z from 'zod/mini';
 
 const text = z.string();
-const absoluteUrl = z.string().refine((value) => {
-  try {
-    new URL(value);
-    return true;
-  } catch {
-    return false;
-  }
-}, 'must be an absolute URL');
+const absoluteUrl = z.string().check(
+  z.refine((value) => {
+    try {
+      new URL(value);
+      return true;
+    } catch {
+      return false;
+    }
+  }, 'must be an absolute URL'),
+);
 
 export const clientConfigSchema = z.object({
   API_URL: absoluteUrl,
-  DEBUG_MODE: text.optional(),
+  DEBUG_MODE: z.optional(text),
   GOOGLE_CLIENT_ID: text,
   RUN_MODE: text,
   SOCKET_URL: absoluteUrl,
@@ -25,9 +27,9 @@ export const clientConfigSchema = z.object({
   FIREBASE_MEASUREMENT_ID: text,
   VAPID_KEY: text,
   CHAT_AI_URL: text,
-  NATIVE_GOOGLE_AUTH_PAGE: text.optional(),
-  TARGET_APP: text.optional(),
-  NATIVE_ORIGIN: text.optional(),
+  NATIVE_GOOGLE_AUTH_PAGE: z.optional(text),
+  TARGET_APP: z.optional(text),
+  NATIVE_ORIGIN: z.optional(text),
 });
 
 export type ClientConfig = Readonly<z.infer<typeof clientConfigSchema>>;

@@ -1,0 +1,56 @@
+// Sign-in view: gzipped JavaScript loaded before it is interactive, and the time from
+// navigation to an interactive view (median of 10 cold loads) in Debian's Chromium.
+// Usage: npm run build && npm run bench
+import { createReadStream, existsSync, readFileSync, statSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { extname, join, normalize, resolve } from 'node:path';
+import { gzipSync } from 'node:zlib';
+import { launchBrowser } from '../e2e/lib/browser.mjs';
+
+const DIST = resolve(process.argv[2] ?? 'dist');
+const RUNS = Number(process.env.RUNS ?? 10);
+const TYPES = { '.js': 'text/javascript', '.css': 'text/css', '.html': 'text/html', '.svg': 'image/svg+xml', '.woff2': 'font/woff2', '.woff': 'font/woff' };
+
+const server = createServer((request, response) => {
+  const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+  let file = normalize(join(DIST, path));
+  if (!file.startsWith(DIST) || !existsSync(file) || statSync(file).isDirectory()) file = join(DIST, 'index.html');
+  const type = TYPES[extname(file)] ?? 'application/octet-stream';
+  if (path.startsWith('/v2/')) {
+    response.writeHead(440, { 'content-type': 'application/json' });
+    return response.end('{"status":false,"data":null}');
+  }
+  if (/\.(js|css|html)$/.test(file)) {
+    response.writeHead(200, { 'content-type': type, 'content-encoding': 'gzip' });
+    return response.end(gzipSync(readFileSync(file)));
+  }
+  response.writeHead(200, { 'content-type': type });
+  createReadStream(file).pipe(response);
+});
+await new Promise((r) => server.listen(0, '127.0.0.1', r));
+const origin = `http://127.0.0.1:${server.address().port}`;
+
+const times = [];
+let jsBytes = 0;
+let jsFiles = [];
+for (let run = 0; run < RUNS; run += 1) {
+  const browser = await launchBrowser({ lang: 'ar' });
+  const page = browser.context.pages()[0] ?? (await browser.context.newPage());
+  await page.goto(`${origin}/auth/login`, { waitUntil: 'commit' });
+  await page.locator('[data-testid="login-form"] input[name="email"]').waitFor({ state: 'visible' });
+  const result = await page.evaluate(() => {
+    const interactive = performance.now();
+    const scripts = performance.getEntriesByType('resource').filter((entry) => entry.name.endsWith('.js') && entry.responseEnd <= interactive);
+    return { interactive, bytes: scripts.reduce((sum, entry) => sum + entry.encodedBodySize, 0), files: scripts.map((entry) => entry.name.split('/').pop()) };
+  });
+  times.push(result.interactive);
+  jsBytes = result.bytes;
+  jsFiles = result.files;
+  await browser.close();
+}
+server.close();
+times.sort((a, b) => a - b);
+const median = (times[(RUNS - 1) >> 1] + times[RUNS >> 1]) / 2;
+console.log(`gzipped JS before the sign-in view is interactive: ${(jsBytes / 1024).toFixed(1)} KB in ${jsFiles.length} files`);
+console.log(`  ${jsFiles.join(', ')}`);
+console.log(`navigation to interactive sign-in view: median ${median.toFixed(0)} ms of ${RUNS} (min ${times[0].toFixed(0)}, max ${times[RUNS - 1].toFixed(0)})`);

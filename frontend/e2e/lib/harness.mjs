@@ -1,0 +1,48 @@
+// A small runner: tests run one after another, each with its own browser profile.
+import assert from 'node:assert/strict';
+
+export { assert };
+
+const tests = [];
+
+export function test(name, fn, { needs } = {}) {
+  tests.push({ name, fn, needs });
+}
+
+export class Skip extends Error {}
+export const skip = (reason) => {
+  throw new Skip(reason);
+};
+
+export async function runAll(context, { timeoutMs = 60_000, filter } = {}) {
+  let passed = 0;
+  let failed = 0;
+  let skipped = 0;
+  for (const entry of tests) {
+    if (filter && !entry.name.includes(filter)) continue;
+    const started = Date.now();
+    let timer;
+    try {
+      await Promise.race([
+        entry.fn(context),
+        new Promise((_, reject) => {
+          timer = setTimeout(() => reject(new Error(`timed out after ${timeoutMs} ms`)), timeoutMs);
+        }),
+      ]);
+      passed += 1;
+      console.log(`  ✓ ${entry.name} (${Date.now() - started} ms)`);
+    } catch (error) {
+      if (error instanceof Skip) {
+        skipped += 1;
+        console.log(`  - ${entry.name} (skipped: ${error.message})`);
+      } else {
+        failed += 1;
+        console.log(`  ✗ ${entry.name}\n      ${String(error?.stack ?? error).split('\n').slice(0, 6).join('\n      ')}`);
+      }
+    } finally {
+      clearTimeout(timer);
+      await context.afterEach?.();
+    }
+  }
+  return { passed, failed, skipped };
+}

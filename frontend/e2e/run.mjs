@@ -1,0 +1,48 @@
+// Browser end-to-end suite: real Chromium against the real devserver serving the
+// client built for it. Prints "N passed, N failed" last.
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { closeAll } from './lib/app.mjs';
+import { CHROMIUM } from './lib/browser.mjs';
+import { buildClient, findDevserver, freePort, startDevserver } from './lib/devserver.mjs';
+import { runAll } from './lib/harness.mjs';
+import { existsSync } from 'node:fs';
+import './tests/signin.mjs';
+import './tests/language.mjs';
+import './tests/recovery.mjs';
+import './tests/reporting.mjs';
+
+function finish(passed, failed, skipped, note) {
+  if (note) console.log(note);
+  console.log(`${passed} passed, ${failed} failed${skipped ? `, ${skipped} skipped` : ''}`);
+  process.exitCode = failed > 0 ? 1 : 0;
+}
+
+const binary = findDevserver();
+if (!binary) {
+  finish(0, 0, 0, 'skipped: the devserver executable was not found (build it first: build/devserver/kelvora-devserver)');
+} else if (!existsSync(CHROMIUM)) {
+  finish(0, 0, 0, `skipped: no Chromium at ${CHROMIUM}`);
+} else {
+  const port = await freePort();
+  const origin = `http://127.0.0.1:${port}`;
+  const clientDir = mkdtempSync(join(tmpdir(), 'kelvora-e2e-client-'));
+  let server;
+  try {
+    console.log(`building the client for ${origin}`);
+    buildClient(origin, clientDir);
+    server = await startDevserver({ binary, port, clientDir });
+    console.log(`devserver ${binary} on ${origin}`);
+    const { passed, failed, skipped } = await runAll({ server, afterEach: closeAll }, { filter: process.argv[2] });
+    if (failed) console.log(`devserver log (last lines):\n${server.log().split('\n').slice(-30).join('\n')}`);
+    finish(passed, failed, skipped);
+  } catch (error) {
+    console.error(error);
+    finish(0, 1, 0);
+  } finally {
+    await closeAll();
+    await server?.stop();
+    rmSync(clientDir, { recursive: true, force: true });
+  }
+}
