@@ -52,10 +52,10 @@ export async function stopChild(child) {
 
 // A devserver with the demo seed and dev hooks. port 0 picks a free port;
 // pass the same dataDir and port to restart it in place.
-export async function startDevserver({ port = 0, dataDir, seed = true, extraArgs = [] } = {}) {
-  const owned = !dataDir;
+export async function startDevserver({ port = 0, dataDir, seed = true, extraArgs = [], ownsData = !dataDir, devHooks = true } = {}) {
+  const owned = ownsData;
   const dir = dataDir || mkdtempSync(path.join(tmpdir(), 'kelvora-devserver-'));
-  const args = ['--port', String(port), '--data-dir', dir, '--dev-hooks', ...extraArgs];
+  const args = ['--port', String(port), '--data-dir', dir, ...(devHooks ? ['--dev-hooks'] : []), ...extraArgs];
   if (seed) args.push('--seed', 'demo');
   const { child, port: actual, lines } = await spawnListening(executable(), args);
   const base = `http://127.0.0.1:${actual}`;

@@ -1,0 +1,153 @@
+// The devserver's realtime side with socket.io-client as the peer: membership
+// at the handshake, presence, acknowledged emits, and a restart of the server.
+import { after, before, describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { io } from 'socket.io-client';
+import { startDevserver } from '../lib/devserver.mjs';
+import { signIn } from '../lib/session.mjs';
+
+let server;
+let owner;
+let member;
+const opened = [];
+
+before(async () => {
+  server = await startDevserver();
+  owner = await signIn(server.base, 'owner@demo.test', { workspaceType: 'legal' });
+  member = await signIn(server.base, 'member@demo.test', { workspaceType: 'legal' });
+});
+after(async () => {
+  for (const s of opened) s.close();
+  await server?.stop();
+});
+
+function connect(session, workspaceId = session?.workspaceId, opts = {}) {
+  const s = io(server.base, {
+    transports: ['websocket'],
+    reconnection: false,
+    auth: workspaceId === null ? {} : { 'x-workspace-id': workspaceId },
+    extraHeaders: session?.cookie ? { cookie: session.cookie } : {},
+    ...opts,
+  });
+  opened.push(s);
+  return s;
+}
+const once = (emitter, event) => new Promise((resolve) => emitter.once(event, (...args) => resolve(args)));
+const devEmit = (body) => fetch(`${server.base}/__dev/emit`, {
+  method: 'POST', headers: { 'content-type': 'application/json' }, body: JSON.stringify(body),
+}).then((r) => r.json());
+
+describe('handshake membership', () => {
+  const refusals = [
+    ['no sign-in cookie', () => connect(null, 1), 'Unauthorized'],
+    ['no workspace in the auth', () => connect(owner, null), 'Workspace ID not provided'],
+    ['a workspace of others', () => connect(member, 2), 'User is not a workspace member'],
+    ['an unknown workspace', () => connect(owner, 987), 'User is not a workspace member'],
+  ];
+  for (const [name, open, message] of refusals) {
+    it(`refuses ${name} with CONNECT_ERROR`, async () => {
+      const [err] = await once(open(), 'connect_error');
+      assert.equal(err.message, message);
+    });
+  }
+
+  it('accepts a member of the workspace, also as text id', async () => {
+    const s = connect(owner, String(owner.workspaceId));
+    await once(s, 'connect');
+    assert.ok(s.connected);
+    s.close();
+  });
+});
+
+describe('emits and acknowledgements', () => {
+  it('sends module mutations with an acknowledgement and collects {"ok": true}', async () => {
+    const s = connect(member);
+    await once(s, 'connect');
+    const seen = [];
+    s.on('case-mutation', (payload, ack) => { seen.push(payload); ack({ ok: true }); });
+    const answer = await devEmit({ workspaceId: member.workspaceId, event: 'case-mutation', payload: { action: 'update', recordId: [1, 2] } });
+    assert.deepEqual(seen, [{ action: 'update', recordId: [1, 2] }]);
+    assert.ok(answer.data.acks.some((a) => JSON.stringify(a) === JSON.stringify([{ ok: true }])));
+    s.close();
+  });
+
+  it('reaches one member only when memberId is given', async () => {
+    const a = connect(member);
+    const b = connect(owner);
+    await Promise.all([once(a, 'connect'), once(b, 'connect')]);
+    const me = await member.get('/v2/profile/my-info');
+    const got = { a: 0, b: 0 };
+    a.on('chat:created', () => got.a++);
+    b.on('chat:created', () => got.b++);
+    const answer = await devEmit({ workspaceId: member.workspaceId, memberId: me.json.data.member_id, event: 'chat:created', payload: {} });
+    assert.equal(answer.data.sockets, 1);
+    await new Promise((r) => setTimeout(r, 150));
+    assert.deepEqual(got, { a: 1, b: 0 });
+    a.close();
+    b.close();
+  });
+
+  it('answers a client acknowledgement even for events it does not handle', async () => {
+    const s = connect(member);
+    await once(s, 'connect');
+    const reply = await s.timeout(2000).emitWithAck('no:such:event', { x: 1 });
+    assert.equal(reply.ok, false);
+    s.close();
+  });
+});
+
+describe('presence', () => {
+  it('announces the first connection and the last disconnection of a member', async () => {
+    const watcher = connect(owner);
+    await once(watcher, 'connect');
+    const events = [];
+    watcher.on('chat:member:online', (p) => events.push(['online', p]));
+    watcher.on('chat:member:offline', (p) => events.push(['offline', p]));
+    const me = (await member.get('/v2/profile/my-info')).json.data;
+
+    const first = connect(member);
+    await once(watcher, 'chat:member:online');
+    const second = connect(member);
+    await once(second, 'connect');
+    first.close();
+    await new Promise((r) => setTimeout(r, 200));
+    assert.equal(events.length, 1, 'a second tab and closing one of two change nothing');
+    second.close();
+    await once(watcher, 'chat:member:offline');
+    assert.deepEqual(events, [
+      ['online', { userId: String(me.user_id), memberId: String(me.member_id), name: me.display_name }],
+      ['offline', { userId: String(me.user_id), memberId: String(me.member_id) }],
+    ]);
+    watcher.close();
+  });
+
+  it('closes the sockets of a session that signs out', async () => {
+    const session = await signIn(server.base, 'noura@demo.test', { workspaceType: 'legal' });
+    const s = connect(session);
+    await once(s, 'connect');
+    const gone = once(s, 'disconnect');
+    await session.get('/v2/authentication/signout');
+    const [reason] = await gone;
+    assert.equal(reason, 'io server disconnect');
+  });
+});
+
+describe('server restart', () => {
+  it('reconnects by itself and delivers emits buffered meanwhile, in order', async () => {
+    const s = connect(member, member.workspaceId, { reconnection: true, reconnectionDelay: 100, reconnectionDelayMax: 300 });
+    await once(s, 'connect');
+    const port = server.port;
+    const dataDir = server.dataDir;
+    const down = once(s, 'disconnect');
+    await server.stop({ keepData: true });
+    await down;
+    const acked = [];
+    for (let i = 0; i < 5; i++) s.emit('probe', i, () => acked.push(i));
+    const up = once(s, 'connect');
+    server = await startDevserver({ port, dataDir, seed: false, ownsData: true });
+    await up;
+    while (acked.length < 5) await new Promise((r) => setTimeout(r, 20));
+    assert.deepEqual(acked, [0, 1, 2, 3, 4]);
+    s.close();
+  });
+});
