@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <memory>
 #include <mutex>
+#include <openssl/evp.h>
 #include <sodium.h>
 #include <unistd.h>
 #include <vector>
@@ -38,9 +40,15 @@ std::string sha256FileHex(const std::string& path, std::string& error) {
         error = errnoText("open", path, errno);
         return {};
     }
-    crypto_hash_sha256_state state;
-    crypto_hash_sha256_init(&state);
-    std::vector<unsigned char> buffer(32768);
+    // OpenSSL's SHA-256 uses the CPU's SHA extensions: several times libsodium's
+    // portable code, which matters for a file of hundreds of megabytes.
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> digestState(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    if (!digestState || EVP_DigestInit_ex(digestState.get(), EVP_sha256(), nullptr) != 1) {
+        ::close(fd);
+        error = "SHA-256 is not available";
+        return {};
+    }
+    std::vector<unsigned char> buffer(1 << 20);
     for (;;) {
         const ssize_t n = ::read(fd, buffer.data(), buffer.size());
         if (n == 0) break;
@@ -50,11 +58,12 @@ std::string sha256FileHex(const std::string& path, std::string& error) {
             ::close(fd);
             return {};
         }
-        crypto_hash_sha256_update(&state, buffer.data(), static_cast<unsigned long long>(n));
+        EVP_DigestUpdate(digestState.get(), buffer.data(), static_cast<std::size_t>(n));
     }
     ::close(fd);
     unsigned char digest[crypto_hash_sha256_BYTES];
-    crypto_hash_sha256_final(&state, digest);
+    unsigned int digestLength = 0;
+    EVP_DigestFinal_ex(digestState.get(), digest, &digestLength);
     char hex[crypto_hash_sha256_BYTES * 2 + 1];
     sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
     return hex;

@@ -6,7 +6,7 @@
 
 namespace kelvora::update {
 
-// Lower-case hex SHA-256 of a file's contents, read in 32 KiB pieces.
+// Lower-case hex SHA-256 of a file's contents, read piece by piece.
 // Sets `error` and returns an empty text when the file cannot be read.
 std::string sha256FileHex(const std::string& path, std::string& error);
 

@@ -111,8 +111,7 @@ void HttpsTestServer::serveGenerated(const std::string& path, std::uint64_t size
         if (!c.send(head(200, "Content-Type: application/octet-stream\r\nContent-Length: " +
                                   std::to_string(size) + "\r\n")))
             return;
-        std::string chunk(1 << 16, '\0');
-        for (std::size_t i = 0; i < chunk.size(); ++i) chunk[i] = static_cast<char>(i * 131 + 7);
+        const std::string chunk = generatedBlock();
         for (std::uint64_t sent = 0; sent < size;) {
             const auto n = std::min<std::uint64_t>(chunk.size(), size - sent);
             if (!c.send(std::string_view(chunk.data(), n))) return;
@@ -179,6 +178,12 @@ void HttpsTestServer::handle(int fd) {
     }
     SSL_free(ssl);
     ::close(fd);
+}
+
+std::string generatedBlock() {
+    std::string block(1 << 16, '\0');
+    for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(i * 131 + 7);
+    return block;
 }
 
 bool makeTestCertificates(const std::string& dir) {

@@ -68,6 +68,9 @@ private:
     std::thread acceptor_;
 };
 
+// The bytes serveGenerated sends: this 64 KiB block, repeated and cut at the size.
+std::string generatedBlock();
+
 // Runs make-test-ca.sh into `dir`; returns false when it fails.
 bool makeTestCertificates(const std::string& dir);
 
