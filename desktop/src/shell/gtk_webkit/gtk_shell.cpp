@@ -133,6 +133,9 @@ public:
 
     void run(const Options& options) override {
         if (!options.assets) throw ShellError("no asset tree to serve");
+        // The program name is the window class the desktop entry and icon theme match.
+        g_set_prgname("kelvora-chat");
+        g_set_application_name(options.title.c_str());
         if (!gtk_init_check(nullptr, nullptr)) throw ShellError("cannot open a display (is DISPLAY set?)");
 
         BindingTable bindings(options.bound);
@@ -152,6 +155,7 @@ public:
         gtk_window_set_title(GTK_WINDOW(window.get()), options.title.c_str());
         gtk_window_set_default_size(GTK_WINDOW(window.get()), options.width, options.height);
         gtk_window_set_resizable(GTK_WINDOW(window.get()), options.resizable);
+        gtk_window_set_icon_name(GTK_WINDOW(window.get()), "kelvora-chat");
         g_signal_connect(window.get(), "destroy", G_CALLBACK(+[](GtkWidget*, gpointer) { gtk_main_quit(); }), nullptr);
 
         auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", webContext.get(),
