@@ -1,13 +1,20 @@
 // Sign-in view: gzipped JavaScript loaded before it is interactive, and the time from
 // navigation to an interactive view (median of 10 cold loads) in Debian's Chromium.
-// Usage: npm run build && npm run bench
+// Usage: npm run bench
 import { createReadStream, existsSync, readFileSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { extname, join, normalize, resolve } from 'node:path';
 import { gzipSync } from 'node:zlib';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { launchBrowser } from '../e2e/lib/browser.mjs';
+import { buildClient, freePort } from '../e2e/lib/devserver.mjs';
 
-const DIST = resolve(process.argv[2] ?? 'dist');
+// The client is built for this server's own origin, so nothing leaves the machine:
+// the API answers 440 (signed out) and the Google script is an empty file.
+const PORT = await freePort();
+const DIST = mkdtempSync(join(tmpdir(), 'kelvora-bench-'));
+buildClient(`http://127.0.0.1:${PORT}`, DIST);
 const RUNS = Number(process.env.RUNS ?? 10);
 const TYPES = { '.js': 'text/javascript', '.css': 'text/css', '.html': 'text/html', '.svg': 'image/svg+xml', '.woff2': 'font/woff2', '.woff': 'font/woff' };
 
@@ -16,6 +23,10 @@ const server = createServer((request, response) => {
   let file = normalize(join(DIST, path));
   if (!file.startsWith(DIST) || !existsSync(file) || statSync(file).isDirectory()) file = join(DIST, 'index.html');
   const type = TYPES[extname(file)] ?? 'application/octet-stream';
+  if (path === '/google-standin/client.js') {
+    response.writeHead(200, { 'content-type': 'text/javascript' });
+    return response.end('');
+  }
   if (path.startsWith('/v2/')) {
     response.writeHead(440, { 'content-type': 'application/json' });
     return response.end('{"status":false,"data":null}');
@@ -27,7 +38,7 @@ const server = createServer((request, response) => {
   response.writeHead(200, { 'content-type': type });
   createReadStream(file).pipe(response);
 });
-await new Promise((r) => server.listen(0, '127.0.0.1', r));
+await new Promise((r) => server.listen(PORT, '127.0.0.1', r));
 const origin = `http://127.0.0.1:${server.address().port}`;
 
 const times = [];
@@ -49,6 +60,7 @@ for (let run = 0; run < RUNS; run += 1) {
   await browser.close();
 }
 server.close();
+rmSync(DIST, { recursive: true, force: true });
 times.sort((a, b) => a - b);
 const median = (times[(RUNS - 1) >> 1] + times[RUNS >> 1]) / 2;
 console.log(`gzipped JS before the sign-in view is interactive: ${(jsBytes / 1024).toFixed(1)} KB in ${jsFiles.length} files`);

@@ -23,7 +23,7 @@ test('an English (United States) system starts in English and keeps "en"', async
 test('the language switch turns the sign-in view around', async ({ server }) => {
   const { page } = await openPage(server, { lang: 'en-US', path: '/auth/login' });
   await page.getByText('Welcome back').waitFor();
-  await page.getByTestId('language-switch').first().click();
+  await page.locator('[data-testid="language-switch"]:visible').first().click();
   await page.getByText('مرحباً بعودتك').waitFor();
   assert.equal(await page.getAttribute('html', 'dir'), 'rtl');
   await page.reload();

@@ -1,4 +1,4 @@
-import { assert, test } from '../lib/harness.mjs';
+import { assert, skip, test } from '../lib/harness.mjs';
 import { chooseWorkspace, fillLogin, MEMBER, openPage, OWNER, signInNewDevice, signedInAtChat } from '../lib/app.mjs';
 
 test('a signed-out visit to the root lands on the sign-in view', async ({ server }) => {
@@ -10,6 +10,7 @@ test('a signed-out visit to the root lands on the sign-in view', async ({ server
 test('sign-in on a new device: e-mailed code, chooser, chat route of the chosen workspace', async ({ server }) => {
   const { page } = await openPage(server, { lang: 'en', path: '/auth/login' });
   await signInNewDevice(server, page, OWNER);
+  await page.getByTestId('workspace-row').first().waitFor();
   const rows = await page.getByTestId('workspace-row').count();
   assert.ok(rows >= 1, 'the chooser lists the owner\'s workspaces');
   const domain = await chooseWorkspace(page);
@@ -74,4 +75,8 @@ test('sign-out forgets the workspace and the next request carries no workspace h
   const after = headers.slice(signout + 1);
   assert.ok(after.length > 0, 'a request followed the sign-out');
   assert.equal(after[0].workspace, undefined);
+});
+
+test('an empty workspaces list offers to create one', async () => {
+  skip('the demo data has no signed-in account without a workspace, and nothing in the platform contract removes the last one');
 });

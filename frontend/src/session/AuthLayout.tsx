@@ -1,6 +1,7 @@
 import { Outlet } from 'react-router';
 import { useTranslation } from 'react-i18next';
 import { MessagesSquare, CheckCheck, Languages } from 'lucide-react';
+import { AppVersion } from '../desktop/AppVersion';
 import { LanguageSwitch } from './LanguageSwitch';
 
 /** Frame of the sign-in views: always drawn in the light appearance. */
@@ -25,7 +26,10 @@ export function AuthLayout() {
             <li className="flex items-center gap-3"><Languages className="size-5 shrink-0 text-indigo-300" />{t('auth.brandLine3')}</li>
           </ul>
         </div>
-        <p className="relative text-sm text-white/50">© Kelvora</p>
+        <p className="relative flex justify-between text-sm text-white/50">
+          <span>© Kelvora</span>
+          <AppVersion />
+        </p>
       </aside>
     </div>
   );

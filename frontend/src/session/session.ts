@@ -1,5 +1,5 @@
 import { queryOptions, useQuery, useQueryClient } from '@tanstack/react-query';
-import { useEffect, useMemo } from 'react';
+import { useMemo } from 'react';
 import { apiClient, Endpoints, type ApiEnvelope } from '../foundation/api';
 import { queryClient } from '../foundation/query/queryClient';
 import { SESSION_KEY } from '../foundation/query/queryKeys';
@@ -34,6 +34,22 @@ export const sessionQuery = queryOptions({
   refetchOnReconnect: true,
 });
 
+// The skeleton cookie goes the moment the session turns signed-out, before anything
+// that follows in the same turn (sign-out writes it again afterwards).
+let lastStatus: string | undefined;
+queryClient.getQueryCache().subscribe((event) => {
+  if (event.query.queryKey[0] !== SESSION_KEY[0] || event.query.queryKey.length !== 1) return;
+  const state = event.query.state;
+  const status = sessionStatusOf({
+    isRefetching: state.fetchStatus === 'fetching' && state.data !== undefined,
+    isPending: state.status === 'pending',
+    isError: state.status === 'error',
+    data: state.data as SessionEntry | undefined,
+  });
+  if (status === 'unauthenticated' && lastStatus !== 'unauthenticated') removeCookie(PreferenceNames.showAuthSkeleton);
+  lastStatus = status;
+});
+
 export const refetchSession = () => queryClient.refetchQueries({ queryKey: SESSION_KEY });
 export const clearSession = () => queryClient.setQueryData<SessionEntry>(SESSION_KEY, { data: null });
 
@@ -42,10 +58,6 @@ export function useSession() {
   const query = useQuery(sessionQuery);
   const status = sessionStatusOf(query);
   const session = query.data?.data ?? undefined;
-
-  useEffect(() => {
-    if (status === 'unauthenticated') removeCookie(PreferenceNames.showAuthSkeleton);
-  }, [status]);
 
   return useMemo(
     () => ({
