@@ -21,7 +21,7 @@ cleanup() {
 trap cleanup EXIT
 "$here/support/make-test-ca.sh" "$work/ca" >/dev/null
 mkdir -p "$work/www"
-coproc SERVER { exec "$bin/kelvora_update_test_https" "$work/ca/server.pem" "$work/ca/server.key" "$work/www" /big "$size"; }
+coproc SERVER { exec "$bin/kelvora_update_test_https" "$work/ca/server.pem" "$work/ca/server.key" "$work/www" --generate /big "$size"; }
 server_pid=$SERVER_PID
 read -r _ port <&"${SERVER[0]}"
 

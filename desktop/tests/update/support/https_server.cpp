@@ -44,7 +44,7 @@ bool Connection::send(std::string_view bytes) {
     return true;
 }
 
-HttpsTestServer::HttpsTestServer(const std::string& certPem, const std::string& keyPem) {
+HttpsTestServer::HttpsTestServer(const std::string& certPem, const std::string& keyPem, int port) {
     std::signal(SIGPIPE, SIG_IGN); // a client that hangs up must not end the process
     ctx_ = SSL_CTX_new(TLS_server_method());
     if (!ctx_ || SSL_CTX_use_certificate_chain_file(ctx_, certPem.c_str()) != 1 ||
@@ -55,7 +55,7 @@ HttpsTestServer::HttpsTestServer(const std::string& certPem, const std::string& 
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
     socklen_t length = sizeof address;
     if (listenFd_ < 0 || ::bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         ::listen(listenFd_, 64) != 0 ||

@@ -32,7 +32,8 @@ class HttpsTestServer {
 public:
     using Handler = std::function<void(Connection&)>;
 
-    HttpsTestServer(const std::string& certPem, const std::string& keyPem);
+    // `port` 0 takes any free port.
+    HttpsTestServer(const std::string& certPem, const std::string& keyPem, int port = 0);
     ~HttpsTestServer();
     HttpsTestServer(const HttpsTestServer&) = delete;
     HttpsTestServer& operator=(const HttpsTestServer&) = delete;
