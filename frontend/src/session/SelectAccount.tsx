@@ -90,8 +90,8 @@ export function SelectAccount() {
                     </span>
                     <span className="min-w-0 flex-1">
                       <span className="block truncate font-semibold text-ink">{account.name}</span>
-                      <span dir="ltr" className="block truncate text-start text-[13px] text-ink-3">
-                        {`${shareOrigin()}/w/${account.domain}`}
+                      <span className="block truncate text-[13px] text-ink-3">
+                        <bdi dir="ltr">{`${shareOrigin()}/w/${account.domain}`}</bdi>
                       </span>
                     </span>
                     <Chevron className="size-5 shrink-0 text-ink-3" aria-hidden />

@@ -17,6 +17,13 @@ export function WorkspacesLayout() {
 
   return (
     <div className="light flex min-h-screen bg-surface-2 text-ink" style={{ colorScheme: 'light' }}>
+      <div className="flex min-h-screen w-full flex-col lg:w-[58%]">
+        <header className="flex items-center justify-between px-6 py-5 sm:px-10">
+          <Logo label={t('general.appName')} />
+          <LanguageSwitch />
+        </header>
+        <Outlet />
+      </div>
       <aside className="relative hidden w-[42%] flex-col justify-between overflow-hidden bg-brand-night p-12 text-white lg:flex">
         <div aria-hidden className="pointer-events-none absolute -top-32 -start-32 size-[28rem] rounded-full bg-primary/40 blur-3xl" />
         <div className="relative space-y-2 text-4xl font-bold leading-tight">
@@ -35,13 +42,6 @@ export function WorkspacesLayout() {
           </Link>
         </p>
       </aside>
-      <div className="flex min-h-screen w-full flex-col lg:w-[58%]">
-        <header className="flex items-center justify-between px-6 py-5 sm:px-10">
-          <Logo label={t('general.appName')} />
-          <LanguageSwitch />
-        </header>
-        <Outlet />
-      </div>
     </div>
   );
 }

@@ -97,8 +97,8 @@ export function VerifyEmail() {
             </span>
             {t('auth.verifyText')}
             {email && (
-              <span dir="ltr" className="mt-1 block font-semibold text-ink" data-testid="verify-email-address">
-                {email}
+              <span className="mt-1 block font-semibold text-ink" data-testid="verify-email-address">
+                <bdi dir="ltr">{email}</bdi>
               </span>
             )}
           </>
