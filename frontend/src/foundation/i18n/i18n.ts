@@ -4,6 +4,7 @@ import { initReactI18next, useTranslation } from 'react-i18next';
 import { errorTextWith } from '../errors/errorText';
 import { fieldErrorMappingWith, type MappableForm } from '../errors/fieldErrorMapping';
 import { PreferenceNames, readCookie, writeCookie } from '../preferences/cookies';
+import { useGlobalLoading } from '../shell/modalStack';
 import { ar } from './ar';
 import { en } from './en';
 import { errorsAr, errorsEn } from './errorTexts';
@@ -12,6 +13,8 @@ import { directionOf, normaliseLanguage, startLanguage } from './language';
 export const i18n = i18next.createInstance();
 
 export function setUpLanguage(): Promise<unknown> {
+  // Until the tables are in, the whole client waits under the loading overlay.
+  useGlobalLoading.getState().setLoading(true);
   const ready = i18n
     .use(LanguageDetector)
     .use(initReactI18next)
@@ -39,7 +42,7 @@ export function setUpLanguage(): Promise<unknown> {
       console.error('Failed to read the locale preference:', error);
     }
     return changeLanguage(startLanguage(stored, i18n.language));
-  });
+  }).finally(() => useGlobalLoading.getState().setLoading(false));
 }
 
 export function changeLanguage(code: string): Promise<unknown> {

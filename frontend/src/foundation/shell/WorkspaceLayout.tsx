@@ -5,6 +5,7 @@ import { useQueryClient } from '@tanstack/react-query';
 import { useRealtime } from '../../realtime/useRealtime';
 import { QueryKeys } from '../query/queryKeys';
 import { ModalHost } from './ModalHost';
+import { useDefaultCurrency } from './useDefaultCurrency';
 
 /** Keeps conversation lists fresh when the window comes back or the connection does. */
 function useListRefresh(isConnected: boolean) {
@@ -57,6 +58,7 @@ export function WorkspaceLayout() {
   const { i18n } = useTranslation();
   const { isConnected } = useRealtime();
   useListRefresh(isConnected);
+  useDefaultCurrency();
   return (
     <div dir={i18n.language === 'ar' ? 'rtl' : 'ltr'} className="h-screen w-screen overflow-hidden">
       <div className="h-full overflow-auto">
