@@ -27,3 +27,7 @@ endif()
 
 kelvora_add_fuzzer(json_body SOURCES tests/fuzz/fuzz_json_body.cpp src/http/body.cpp src/http/envelope.cpp
                    src/http/message.cpp)
+
+add_executable(socketio-bench-server bench/bench_server.cpp)
+target_link_libraries(socketio-bench-server PRIVATE kelvora_devserver_core)
+set_target_properties(socketio-bench-server PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/devserver)

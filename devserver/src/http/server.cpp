@@ -171,6 +171,11 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
     void do_accept() {
         acceptor.async_accept(net::make_strand(ioc), [self = shared_from_this()](beast::error_code ec, tcp::socket s) {
             if (ec == net::error::operation_aborted) return;
+            if (!ec) {
+                // Realtime frames are small and latency-bound; do not let Nagle hold them back.
+                beast::error_code ignored;
+                s.set_option(tcp::no_delay(true), ignored);
+            }
             if (!ec) std::make_shared<HttpSession>(std::move(s), self->options, self->app, self->realtime,
                                                    self->origin_check)->run();
             if (self->acceptor.is_open()) self->do_accept();

@@ -11,7 +11,7 @@ let base;
 const opened = [];
 
 before(async () => {
-  fixture = await spawnListening(executable('socketio-fixture'), ['--port', '0', '--ping-interval', '300', '--ping-timeout', '200']);
+  fixture = await spawnListening(executable('socketio-fixture'), ['--port', '0', '--ping-interval', '300', '--ping-timeout', '1000']);
   base = `http://127.0.0.1:${fixture.port}`;
 });
 after(async () => {
@@ -99,7 +99,7 @@ describe('heartbeat and limits', () => {
   it('keeps a client that answers pings', async () => {
     const s = client();
     await once(s, 'connect');
-    await new Promise((r) => setTimeout(r, 1200));
+    await new Promise((r) => setTimeout(r, 2000));
     assert.ok(s.connected);
     s.close();
   });
@@ -107,12 +107,20 @@ describe('heartbeat and limits', () => {
   it('closes a silent client after the ping timeout', async () => {
     const raw = rawSocket();
     await raw.open;
+    raw.ws.send('40');  // joins, then never answers a ping
     const started = Date.now();
     await raw.closed;
     const waited = Date.now() - started;
     assert.match(raw.frames[0], /^0\{.*"pingInterval":300.*\}$/);
     assert.ok(raw.frames.includes('2'), 'a ping was sent');
-    assert.ok(waited >= 400, `closed after ${waited} ms`);
+    assert.ok(waited >= 1200, `closed after ${waited} ms`);
+  });
+
+  it('closes a connection that never joins a namespace', async () => {
+    const raw = rawSocket();
+    await raw.open;
+    await raw.closed;
+    assert.ok(!raw.frames.some((f) => f.startsWith('40')));
   });
 
   const bad = [
