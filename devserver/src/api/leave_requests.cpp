@@ -1,4 +1,5 @@
 // Leave requests of the signed-in member: list, create, return from leave.
+#include "api/realtime.h"
 #include "api/services.h"
 #include "http/body.h"
 
@@ -82,7 +83,9 @@ Response create(Services& s, Request& r) {
     tx.commit();
     auto row = s.db.row(
         "SELECT l.*, NULL AS approver_name FROM leave_requests l WHERE l.id = ?", {id});
-    return http::ok(leave_record(*row), "Leave request created successfully", nullptr, 201);
+    Json record = leave_record(*row);
+    if (s.live) s.live->notify_mutation(scope.workspace_id, "leave-request-mutation", "create", id, record);
+    return http::ok(record, "Leave request created successfully", nullptr, 201);
 }
 
 Response return_from_leave(Services& s, Request& r) {
@@ -106,7 +109,9 @@ Response return_from_leave(Services& s, Request& r) {
     s.db.exec("UPDATE leave_requests SET return_date = ? WHERE id = ?", {now, *id});
     tx.commit();
     (*row)["return_date"] = now;
-    return http::ok(leave_record(*row), "Return from leave processed successfully");
+    Json record = leave_record(*row);
+    if (s.live) s.live->notify_mutation(scope.workspace_id, "leave-request-mutation", "update", *id, record);
+    return http::ok(record, "Return from leave processed successfully");
 }
 
 }  // namespace

@@ -122,6 +122,19 @@ Realtime::EmitResult Realtime::emit(std::int64_t workspace_id, std::optional<std
     return result;
 }
 
+void Realtime::notify_mutation(std::int64_t workspace_id, const std::string& event, const std::string& action,
+                               const Json& record_id, const Json& data) {
+    Json args = Json::array({{{"action", action}, {"recordId", record_id}, {"data", data}}});
+    for (auto& s : server_.of("/").sockets_in(workspace_room(workspace_id))) {
+        s->emit_with_ack(event, args, [event, id = s->id()](std::optional<Json> reply) {
+            bool ok = reply && reply->is_array() && !reply->empty() && (*reply)[0].is_object() &&
+                      (*reply)[0].value("ok", false) == true;
+            if (!ok)
+                std::cerr << "WARN " << event << " not acknowledged with {\"ok\": true} by socket " << id << '\n';
+        });
+    }
+}
+
 void Realtime::end_session(const std::string& session_hash) {
     for (auto& s : server_.of("/").sockets_in(""))
         if (s->data().value("session", "") == session_hash) s->disconnect();

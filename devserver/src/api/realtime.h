@@ -27,6 +27,10 @@ public:
     // ("...-mutation") are sent with an acknowledgement and this waits (bounded) for the replies.
     EmitResult emit(std::int64_t workspace_id, std::optional<std::int64_t> member_id, const std::string& event,
                     const Json& payload);
+    // Emits a module mutation ({action, recordId, data}) to the workspace without waiting;
+    // a reply other than {"ok": true} is logged.
+    void notify_mutation(std::int64_t workspace_id, const std::string& event, const std::string& action,
+                         const Json& record_id, const Json& data);
     // Disconnects the sockets opened with a session that has just ended.
     void end_session(const std::string& session_hash);
 

@@ -1,6 +1,7 @@
 // Invitations: an owner or team manager invites by e-mail; the link's token
 // joins the workspace and, for a new person, lets them choose a first password.
 #include "api/crypto.h"
+#include "api/realtime.h"
 #include "api/services.h"
 #include "http/body.h"
 #include "rules/password_policy.h"
@@ -94,7 +95,11 @@ Response verify(Services& s, Request& r) {
         "ON CONFLICT (workspace_id, user_id) DO UPDATE SET status = 'active'",
         {(*inv)["workspace_id"], user_id, (*inv)["role_id"], name.empty() ? email : name, store::now_iso()});
     s.db.exec("UPDATE invitations SET accepted_at = ? WHERE id = ?", {store::now_iso(), (*inv)["id"]});
+    auto member = s.db.row("SELECT id FROM members WHERE workspace_id = ? AND user_id = ?", {(*inv)["workspace_id"], user_id});
     tx.commit();
+    if (s.live && member)
+        s.live->notify_mutation((*inv)["workspace_id"].get<std::int64_t>(), "team-mutation", "create", (*member)["id"],
+                                {{"id", (*member)["id"]}, {"display_name", name.empty() ? email : name}});
     return http::ok({{"isNewUser", is_new}}, "Invitation verified successfully");
 }
 

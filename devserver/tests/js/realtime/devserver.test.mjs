@@ -87,6 +87,19 @@ describe('emits and acknowledgements', () => {
     b.close();
   });
 
+  it('tells the workspace about a new leave request and expects {"ok": true}', async () => {
+    const watcher = connect(owner);
+    await once(watcher, 'connect');
+    const got = new Promise((resolve) => watcher.once('leave-request-mutation', (payload, ack) => { ack({ ok: true }); resolve(payload); }));
+    const reem = await signIn(server.base, 'reem@demo.test', { workspaceType: 'legal' });
+    const created = await reem.post('/v2/leave-requests', { reason: 'عطلة' });
+    const payload = await got;
+    assert.equal(payload.action, 'create');
+    assert.equal(String(payload.recordId), String(created.json.data.id));
+    assert.equal(payload.data.status, 'pending');
+    watcher.close();
+  });
+
   it('answers a client acknowledgement even for events it does not handle', async () => {
     const s = connect(member);
     await once(s, 'connect');
