@@ -12,6 +12,7 @@ import './tests/signin.mjs';
 import './tests/language.mjs';
 import './tests/recovery.mjs';
 import './tests/reporting.mjs';
+import './tests/shell.mjs';
 
 function finish(passed, failed, skipped, note) {
   if (note) console.log(note);

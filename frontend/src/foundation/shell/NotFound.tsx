@@ -21,7 +21,8 @@ export function NotFound() {
     document.title = `${startCase(t('general.appName'))} | ${startCase(t('general.pageNotFound'))}`;
   }, [t]);
 
-  const target = status === 'loading' ? undefined : notFoundTarget({ status, invalidWorkspace: sessionErrorFacts(error).invalidWorkspace, workspaceDomain: workspace?.domain });
+  const facts = sessionErrorFacts(error);
+  const target = status === 'loading' ? undefined : notFoundTarget({ status, ...facts, workspaceDomain: workspace?.domain });
   useEffect(() => {
     if (!target) return;
     const timer = setTimeout(() => navigate(target), NOT_FOUND_REDIRECT_MS);

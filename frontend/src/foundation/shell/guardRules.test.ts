@@ -41,6 +41,7 @@ describe('guard', () => {
     [{ status: 'authenticated' as const, invalidWorkspace: false, workspaceDomain: 'acme' }, '/w/acme/chat'],
     [{ status: 'authenticated' as const, invalidWorkspace: false, workspaceDomain: undefined }, '/workspaces/select-account'],
     [{ status: 'error' as const, invalidWorkspace: false, workspaceDomain: 'acme' }, undefined],
+    [{ status: 'error' as const, invalidWorkspace: false, signedOutByError: true, workspaceDomain: undefined }, '/auth/login'],
   ])('not-found target %o', (input, target) => {
     expect(notFoundTarget(input)).toBe(target);
   });

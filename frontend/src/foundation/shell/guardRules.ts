@@ -62,9 +62,10 @@ export function decideGuard(input: GuardInput): GuardDecision {
 }
 
 /** Where the not-found view sends the member once the session is known. */
-export function notFoundTarget(input: { status: SessionStatus; invalidWorkspace: boolean; workspaceDomain: string | undefined }): string | undefined {
+export function notFoundTarget(input: { status: SessionStatus; invalidWorkspace: boolean; signedOutByError?: boolean; workspaceDomain: string | undefined }): string | undefined {
   if (input.invalidWorkspace) return SELECT_ACCOUNT_PATH;
-  if (input.status === 'unauthenticated') return LOGIN_PATH;
+  // An ended sign-in (440 and the sign-in error codes) counts as signed out here too.
+  if (input.status === 'unauthenticated' || input.signedOutByError) return LOGIN_PATH;
   if (input.status === 'authenticated') return input.workspaceDomain ? chatPath(input.workspaceDomain) : SELECT_ACCOUNT_PATH;
   return undefined;
 }
