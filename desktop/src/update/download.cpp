@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +17,10 @@ namespace kelvora::update {
 namespace {
 
 constexpr long kReadBuffer = 32768;
+// The page needs a few progress updates a second, not one per 16 KiB read:
+// thousands of events a second queue up in the UI thread faster than the web
+// view drains them, freezing the window and growing memory with the file.
+constexpr auto kProgressInterval = std::chrono::milliseconds(50);
 
 std::string downloadFileName(const std::string& appName) {
     const auto seconds = static_cast<long long>(std::time(nullptr));
@@ -158,6 +163,10 @@ private:
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start_;
         const double speed = static_cast<double>(downloaded_) / elapsed.count() / 1024;
         state_.log(formatted("📥 Progress: %.1f%% (%.1f KB/s)", percent, speed));
+        const auto now = std::chrono::steady_clock::now();
+        const bool complete = downloaded_ == total_;
+        if (!complete && lastEmit_ && now - *lastEmit_ < kProgressInterval) return;
+        lastEmit_ = now;
         state_.emit("download-progress", "{\"downloaded\":" + std::to_string(downloaded_) +
                                              ",\"percent\":" + jsonNumber(percent) + ",\"speed\":\"" +
                                              formatted("%.1f KB/s", speed) +
@@ -217,6 +226,7 @@ private:
     curl_off_t total_ = 0;
     curl_off_t downloaded_ = 0;
     std::chrono::steady_clock::time_point start_;
+    std::optional<std::chrono::steady_clock::time_point> lastEmit_;
 };
 
 } // namespace

@@ -2,8 +2,13 @@
 # Download benchmark of the update service: a 1 GiB update from a loopback
 # HTTPS server (its own process), unsigned and signed. Prints throughput, peak
 # memory growth above idle and the progress-event rate.
-#   desktop/tests/update/bench.sh [bytes]      (BUILD_DIR defaults to build-update)
+#   desktop/tests/update/bench.sh [bytes]          (BUILD_DIR defaults to build-update)
+#   desktop/tests/update/bench.sh --page [bytes]   the same download through the real host
+#                                                  under Xvfb: what the page receives
 set -euo pipefail
+if [ "${1:-}" = "--page" ]; then
+  KELVORA_UPDATE_E2E_BENCH_BYTES="${2:-1073741824}" exec "$(dirname "$0")/e2e.sh"
+fi
 here="$(cd "$(dirname "$0")" && pwd)"
 repo="$(cd "$here/../../.." && pwd)"
 build="${BUILD_DIR:-$repo/build-update}"

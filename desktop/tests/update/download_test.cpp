@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <sys/stat.h>
+#include <thread>
 
 #include "update_fixture.h"
 
@@ -31,23 +32,24 @@ TEST_F(UpdateTest, DownloadReportsProgressAndCompletes) {
     const std::regex progressShape(
         R"(\{"downloaded":([0-9]+),"percent":([0-9.]+),"speed":"[0-9]+\.[0-9] KB/s","total":100000\})");
     const auto progress = context_.events("download-progress");
-    ASSERT_GE(progress.size(), 4u); // 32 KiB reads at most
+    ASSERT_FALSE(progress.empty());
     long long previous = 0;
     for (const auto& event : progress) {
         std::smatch match;
         ASSERT_TRUE(std::regex_match(event.payload, match, progressShape)) << event.payload;
         const long long downloaded = std::stoll(match[1]);
         EXPECT_GT(downloaded, previous);
-        EXPECT_LE(downloaded - previous, 32768);
         EXPECT_DOUBLE_EQ(std::stod(match[2]), downloaded / 100000.0 * 100);
         previous = downloaded;
     }
+    EXPECT_LE(nlohmann::json::parse(progress.front().payload)["downloaded"].get<long long>(), 32768); // the first read
     EXPECT_NE(progress.back().payload.find(R"("downloaded":100000,"percent":100,)"), std::string::npos);
 
     EXPECT_EQ(linesStartingWith("🔴 DownloadUpdateWithProgress called with URL: " + server_.url("/dl/kelvora-chat")).size(), 1u);
     EXPECT_EQ(linesStartingWith("📁 Temp file will be: " + path).size(), 1u);
     EXPECT_EQ(linesStartingWith("📊 Total bytes to download: 100000").size(), 1u);
-    EXPECT_EQ(linesStartingWith("📥 Progress: ").size(), progress.size());
+    EXPECT_GE(linesStartingWith("📥 Progress: ").size(), 4u); // a line for every read of at most 32 KiB
+    EXPECT_LE(progress.size(), linesStartingWith("📥 Progress: ").size());
     EXPECT_EQ(linesStartingWith("📥 Progress: 100.0% (").size(), 1u);
     EXPECT_EQ(linesStartingWith("✅ File downloaded successfully!").size(), 1u);
     EXPECT_EQ(linesStartingWith("📊 Final size: 100000 bytes").size(), 1u);
@@ -64,6 +66,28 @@ TEST_F(UpdateTest, ProgressPercentIsNotRounded) {
     const auto downloaded = nlohmann::json::parse(first)["downloaded"].get<double>();
     EXPECT_DOUBLE_EQ(percent, downloaded / (3 * 32768 + 1) * 100);
     EXPECT_GT(first.find(".", first.find("percent")), first.find("percent")); // decimals kept
+}
+
+// Reads further apart than the page needs each get an event; a burst of reads
+// shares them (the last one always has its own).
+TEST_F(UpdateTest, SlowReadsEachReportProgress) {
+    start(baseConfig());
+    server_.route("/dl/kelvora-chat", [](Connection& c) {
+        c.send("HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 3000\r\n\r\n");
+        for (int i = 0; i < 3; ++i) {
+            c.send(std::string(1000, 'x'));
+            std::this_thread::sleep_for(std::chrono::milliseconds(120));
+        }
+    });
+    announce("1.32.0", server_.url("/dl/kelvora-chat"));
+    service_->CheckForUpdates();
+    service_->DownloadUpdateWithProgress(server_.url("/dl/kelvora-chat"));
+    const auto end = context_.waitForDownloadEnd();
+    ASSERT_TRUE(end && end->name == "download-complete");
+    std::vector<std::string> downloaded;
+    for (const auto& event : context_.events("download-progress"))
+        downloaded.push_back(nlohmann::json::parse(event.payload)["downloaded"].dump());
+    EXPECT_EQ(downloaded, (std::vector<std::string>{"1000", "2000", "3000"}));
 }
 
 struct FailureCase {
