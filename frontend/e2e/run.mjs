@@ -16,7 +16,8 @@ import './tests/shell.mjs';
 
 function finish(passed, failed, skipped, note) {
   if (note) console.log(note);
-  console.log(`${passed} passed, ${failed} failed${skipped ? `, ${skipped} skipped` : ''}`);
+  if (skipped) console.log(`${skipped} skipped (reasons above)`);
+  console.log(`${passed} passed, ${failed} failed`);
   process.exitCode = failed > 0 ? 1 : 0;
 }
 

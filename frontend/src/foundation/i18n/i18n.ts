@@ -23,7 +23,7 @@ export function setUpLanguage(): Promise<unknown> {
         en: { translation: { ...en, errors: errorsEn } },
         ar: { translation: { ...ar, errors: errorsAr } },
       },
-      fallbackLng: false,
+      fallbackLng: 'ar',
       returnNull: false,
       keySeparator: '.',
       nsSeparator: false,
