@@ -1,3 +1,4 @@
+import type { FieldValues, Path, UseFormReturn } from 'react-hook-form';
 import axios from 'axios';
 import type { ApiEnvelope } from '../api/envelope';
 import { errorTextWith, type Translate } from './errorText';
@@ -47,4 +48,12 @@ export function fieldErrorMappingWith(
   const text = errorTextWith(translate, INTERNAL_SERVER_ERROR);
   (form ?? forms?.[0])?.setError('root', { type: 'server', message: text });
   return text;
+}
+
+/** Adapts a react-hook-form form to the mapping. */
+export function mappable<T extends FieldValues>(form: UseFormReturn<T>): MappableForm {
+  return {
+    getValues: () => form.getValues() as Record<string, unknown>,
+    setError: (name, error) => form.setError(name as Path<T>, error),
+  };
 }

@@ -1,3 +1,4 @@
+import { mappable } from '../../foundation/errors/fieldErrorMapping';
 import { useState } from 'react';
 import { useNavigate, useSearchParams } from 'react-router';
 import { useTranslation } from 'react-i18next';
@@ -21,7 +22,7 @@ export function CreatePasswordPage() {
       form.reset();
       navigate('/workspaces/select-account');
     } catch (error) {
-      fieldErrorMapping(error, form as never);
+      fieldErrorMapping(error, mappable(form));
     } finally {
       setSubmitting(false);
     }

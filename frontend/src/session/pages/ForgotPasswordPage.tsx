@@ -1,3 +1,4 @@
+import { mappable } from '../../foundation/errors/fieldErrorMapping';
 import { useState } from 'react';
 import { useForm } from 'react-hook-form';
 import { zodResolver } from '@hookform/resolvers/zod';
@@ -27,7 +28,7 @@ export function ForgotPasswordPage() {
       const token = envelope.data?.verificationToken ?? '';
       navigate(`/auth/verify-email?email=${encodeURIComponent(email)}&token=${encodeURIComponent(token)}&callbackUrl=${encodeURIComponent('/auth/reset-password')}`);
     } catch (error) {
-      fieldErrorMapping(error, form as never);
+      fieldErrorMapping(error, mappable(form));
     } finally {
       setSubmitting(false);
     }

@@ -1,3 +1,4 @@
+import { mappable } from '../../foundation/errors/fieldErrorMapping';
 import { useState } from 'react';
 import { useForm } from 'react-hook-form';
 import { zodResolver } from '@hookform/resolvers/zod';
@@ -43,7 +44,7 @@ export function LoginPage() {
         navigate(verifyEmailPath(values.email, data?.verificationToken ?? '', Date.now()));
       }
     } catch (error) {
-      fieldErrorMapping(error, form as never);
+      fieldErrorMapping(error, mappable(form));
     } finally {
       setSubmitting(false);
     }

@@ -1,3 +1,4 @@
+import { mappable } from '../../foundation/errors/fieldErrorMapping';
 import { useState } from 'react';
 import { useNavigate, useSearchParams } from 'react-router';
 import { useTranslation } from 'react-i18next';
@@ -26,7 +27,7 @@ export function ResetPasswordPage() {
       setShowAuthSkeleton(true);
       navigate('/auth/login');
     } catch (error) {
-      toast.error(fieldErrorMapping(error, form as never));
+      toast.error(fieldErrorMapping(error, mappable(form)));
     } finally {
       setSubmitting(false);
     }

@@ -1,3 +1,4 @@
+import { mappable } from '../../foundation/errors/fieldErrorMapping';
 import { useEffect, useState } from 'react';
 import { useForm } from 'react-hook-form';
 import { useNavigate, useSearchParams } from 'react-router';
@@ -62,7 +63,7 @@ export function VerifyEmail() {
       }
       navigate(destination);
     } catch (error) {
-      toast.error(fieldErrorMapping(error, form as never));
+      toast.error(fieldErrorMapping(error, mappable(form)));
     } finally {
       setSubmitting(false);
     }
