@@ -76,7 +76,7 @@ TEST_F(UpdateTest, SlowReadsEachReportProgress) {
         c.send("HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 3000\r\n\r\n");
         for (int i = 0; i < 3; ++i) {
             c.send(std::string(1000, 'x'));
-            std::this_thread::sleep_for(std::chrono::milliseconds(120));
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
         }
     });
     announce("1.32.0", server_.url("/dl/kelvora-chat"));

@@ -21,8 +21,10 @@ namespace kelvora::update::testing {
 
 namespace fs = std::filesystem;
 
+// Throw-away folders live in the build tree by default: the tests start
+// programs from them, which a noexec /tmp would refuse.
 struct TempDir {
-    explicit TempDir(const std::string& base = fs::temp_directory_path().string());
+    explicit TempDir(const std::string& base = KELVORA_UPDATE_TEST_SCRATCH_DIR);
     ~TempDir();
     fs::path path;
 };
