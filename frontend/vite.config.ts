@@ -25,7 +25,7 @@ export default defineConfig(({ mode }) => {
           // The UI runtime is one shared chunk that every script uses.
           codeSplitting: {
             groups: [
-              { name: 'vendor-ui', test: /node_modules[\/](?!@sentry|@sentry-internal|socket\.io|engine\.io|@socket\.io|react-hook-form|@hookform)/ },
+              { name: 'vendor-ui', test: /node_modules[\/](?!@sentry|@sentry-internal|socket\.io|engine\.io|@socket\.io|react-hook-form|@hookform|firebase|@firebase|idb|tslib)/ },
               { name: 'kelvora-chat-shared', test: /src[\\/](foundation|realtime|desktop)[\\/](?!errors[\\/]sentryClient)/ },
             ],
           },

@@ -1,23 +1,47 @@
-// Web push for the account choice. The platform's push service is reached through the
-// browser's Push API with the configured public key; the worker shows what arrives.
+// Web push for the account choice, through the push SDK (loaded only when a token is
+// wanted, so it never weighs on the sign-in views).
 import { config } from '../foundation/config';
 import { authApi } from './authApi';
 
-function base64UrlToBytes(text: string): Uint8Array<ArrayBuffer> {
-  const padded = (text + '='.repeat((4 - (text.length % 4)) % 4)).replace(/-/g, '+').replace(/_/g, '/');
-  const raw = atob(padded);
-  const bytes = new Uint8Array(new ArrayBuffer(raw.length));
-  for (let index = 0; index < raw.length; index += 1) bytes[index] = raw.charCodeAt(index);
-  return bytes;
+type Messaging = import('firebase/messaging').Messaging;
+let messaging: Promise<Messaging> | undefined;
+
+function pushMessaging(): Promise<Messaging> {
+  messaging ??= (async () => {
+    const [{ initializeApp }, { getMessaging, onMessage }] = await Promise.all([import('firebase/app'), import('firebase/messaging')]);
+    // A fresh instance name per start, as the SDK keeps state per named app.
+    const app = initializeApp(
+      {
+        apiKey: config.FIREBASE_API_KEY,
+        authDomain: config.FIREBASE_AUTH_DOMAIN,
+        projectId: config.FIREBASE_PROJECT_ID,
+        storageBucket: config.FIREBASE_STORAGE_BUCKET,
+        messagingSenderId: config.FIREBASE_MESSAGING_SENDER_ID,
+        appId: config.FIREBASE_APP_ID,
+        measurementId: config.FIREBASE_MEASUREMENT_ID,
+      },
+      `kelvora-chat-${new Date().toISOString()}`,
+    );
+    const instance = getMessaging(app);
+    // Messages in the foreground show nothing: the realtime handlers announce new messages.
+    onMessage(instance, (payload) => foregroundListeners.forEach((listener) => listener({ title: payload.notification?.title, body: payload.notification?.body, data: payload.data })));
+    return instance;
+  })();
+  return messaging;
 }
+
+type ForegroundMessage = { title?: string; body?: string; data?: Record<string, string> };
+const foregroundListeners = new Set<(message: ForegroundMessage) => void>();
+export const onForegroundMessage = (listener: (message: ForegroundMessage) => void) => {
+  foregroundListeners.add(listener);
+  return () => foregroundListeners.delete(listener);
+};
 
 export async function getPushToken(): Promise<string | undefined> {
   if (!('serviceWorker' in navigator) || !('PushManager' in window)) throw new Error('push messaging is not supported here');
   const registration = await navigator.serviceWorker.register('/firebase-messaging-sw.js');
-  const subscription =
-    (await registration.pushManager.getSubscription()) ??
-    (await registration.pushManager.subscribe({ userVisibleOnly: true, applicationServerKey: base64UrlToBytes(config.VAPID_KEY) }));
-  return JSON.stringify(subscription);
+  const { getToken } = await import('firebase/messaging');
+  return getToken(await pushMessaging(), { vapidKey: config.VAPID_KEY, serviceWorkerRegistration: registration });
 }
 
 export type NotificationPermissionState = 'granted' | 'default' | 'denied';
