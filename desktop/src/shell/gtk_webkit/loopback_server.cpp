@@ -22,8 +22,10 @@ std::uint16_t listeningPort(SoupServer* server) {
     return port;
 }
 
+// Refusals end the connection: nothing else is to be said on it.
 void respondText(SoupServerMessage* message, guint status, const char* text) {
     soup_server_message_set_status(message, status, nullptr);
+    soup_message_headers_replace(soup_server_message_get_response_headers(message), "Connection", "close");
     soup_server_message_set_response(message, "text/plain; charset=utf-8", SOUP_MEMORY_COPY, text, strlen(text));
 }
 
