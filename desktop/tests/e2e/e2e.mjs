@@ -1,6 +1,6 @@
 // Proves the host end to end: the real executable, its window, the compiled-in
 // page, the bridge and host events, driven through WebKitWebDriver.
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -204,6 +204,40 @@ try {
   await driver.stop();
   for (const pid of ourProcesses()) process.kill(Number(pid), 'SIGTERM');
 }
+
+function waitForExit(child) {
+  return new Promise((resolve) => {
+    if (child.exitCode !== null) resolve(child.exitCode);
+    else child.once('exit', (code) => resolve(code));
+  });
+}
+
+await check('with APPDATA empty the window opens with the per-user default folder', async () => {
+  const xdgData = path.join(work, 'xdg-data');
+  const child = spawn(exe, [], {
+    env: { ...process.env, APPDATA: '', XDG_DATA_HOME: xdgData, XDG_CACHE_HOME: path.join(work, 'xdg-cache') },
+    stdio: 'ignore',
+  });
+  try {
+    await waitFor('the window', () => execFileSync('xwininfo', ['-root', '-tree']).toString().includes('"Kelvora Chat"'));
+    await waitFor('the data folder', () => fs.existsSync(path.join(xdgData, 'kelvora-chat')));
+  } finally {
+    child.kill('SIGTERM');
+    await waitForExit(child);
+  }
+});
+
+await check('a start that cannot open the window prints "Error:" and fails', async () => {
+  const env = { ...process.env, APPDATA: path.join(work, 'appdata-nodisplay') };
+  delete env.DISPLAY;
+  delete env.WAYLAND_DISPLAY;
+  const child = spawn(exe, [], { env, stdio: ['ignore', 'ignore', 'pipe'] });
+  let stderr = '';
+  child.stderr.on('data', (chunk) => (stderr += chunk));
+  const code = await waitForExit(child);
+  if (code === 0) throw new Error('exit status 0');
+  if (!/^Error: /m.test(stderr)) throw new Error(`stderr: ${JSON.stringify(stderr)}`);
+});
 
 fs.rmSync(work, { recursive: true, force: true });
 console.log(`${passed} passed, ${failed} failed`);
