@@ -42,7 +42,12 @@ try {
     await page.getByTestId('member-name').waitFor();
     await page.waitForTimeout(1000);
     await shot(page, 'workspace-home');
+    await page.getByTestId('logout-button').click();
+    await page.waitForURL(/auth\/login/);
+    await page.waitForTimeout(700);
+    await shot(page, 'signed-out-toast');
     await page.goto(`${server.origin}/nowhere`);
+    await page.waitForURL(/nowhere/);
     await page.waitForTimeout(800);
     await shot(page, 'not-found');
     await closeAll();
