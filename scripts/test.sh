@@ -19,6 +19,9 @@ if has_script frontend test:unit; then suite "client unit (vitest)" npm --prefix
 if has_script devserver/tests/js test; then suite "devserver conformance" npm --prefix devserver/tests/js run --silent test; fi
 if has_script frontend test:e2e; then suite "browser end-to-end" npm --prefix frontend run --silent test:e2e; fi
 if [ -x desktop/tests/e2e/run.sh ]; then suite "desktop end-to-end" desktop/tests/e2e/run.sh; fi
+if [ -x desktop/tests/update/e2e.sh ]; then
+  suite "desktop self-update end-to-end" env KELVORA_UPDATE_E2E_BUILD_DIR="$BUILD_DIR-update-e2e" desktop/tests/update/e2e.sh
+fi
 
 echo
 if [ "${#failed[@]}" -gt 0 ]; then
