@@ -6,6 +6,7 @@ import { gzipSync } from 'node:zlib';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { closeAll, signedInAtChat } from '../e2e/lib/app.mjs';
+import { closeSharedBrowser } from '../e2e/lib/browser.mjs';
 import { buildClient, findDevserver, freePort, startDevserver } from '../e2e/lib/devserver.mjs';
 
 const binary = findDevserver();
@@ -28,6 +29,7 @@ try {
   console.log(`  ${names.map((path) => path.split('/').pop()).join(', ')}`);
 } finally {
   await closeAll();
+  await closeSharedBrowser();
   await server.stop();
   rmSync(clientDir, { recursive: true, force: true });
 }

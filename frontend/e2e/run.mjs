@@ -4,7 +4,7 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { closeAll } from './lib/app.mjs';
-import { CHROMIUM } from './lib/browser.mjs';
+import { CHROMIUM, closeSharedBrowser } from './lib/browser.mjs';
 import { buildClient, findDevserver, freePort, startDevserver } from './lib/devserver.mjs';
 import { runAll } from './lib/harness.mjs';
 import { existsSync } from 'node:fs';
@@ -44,6 +44,7 @@ if (!binary) {
     finish(0, 1, 0);
   } finally {
     await closeAll();
+    await closeSharedBrowser();
     await server?.stop();
     rmSync(clientDir, { recursive: true, force: true });
   }

@@ -5,6 +5,7 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { closeAll, DEMO_PASSWORD, fillLogin, latestMailId, openPage, OWNER, waitForMail } from './lib/app.mjs';
 import { buildClient, findDevserver, freePort, startDevserver } from './lib/devserver.mjs';
+import { closeSharedBrowser } from './lib/browser.mjs';
 
 const out = resolve(process.argv[2] ?? 'e2e/.artifacts');
 mkdirSync(out, { recursive: true });
@@ -68,6 +69,7 @@ try {
   console.log(`screenshots in ${out}`);
 } finally {
   await closeAll();
+  await closeSharedBrowser();
   await server.stop();
   rmSync(clientDir, { recursive: true, force: true });
 }

@@ -1,6 +1,6 @@
 // Steps that speak the sign-in domain, used by the end-to-end tests.
 import { assert } from './harness.mjs';
-import { launchBrowser } from './browser.mjs';
+import { newIsolatedContext } from './browser.mjs';
 
 export const DEMO_PASSWORD = 'Demo#2026pass';
 export const OWNER = 'owner@demo.test';
@@ -9,9 +9,9 @@ export const MEMBER = 'member@demo.test';
 const open = [];
 
 export async function openPage(server, { lang = 'ar', path = '/' } = {}) {
-  const browser = await launchBrowser({ lang });
+  const browser = await newIsolatedContext({ lang });
   open.push(browser);
-  const page = browser.context.pages()[0] ?? (await browser.context.newPage());
+  const page = await browser.context.newPage();
   page.setDefaultTimeout(15_000);
   const problems = [];
   page.on('pageerror', (error) => problems.push(error.message));

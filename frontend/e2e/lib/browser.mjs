@@ -35,3 +35,27 @@ export async function launchBrowser({ lang = 'ar', extraArgs = [] } = {}) {
     },
   };
 }
+
+let shared;
+
+/** One Chromium for a whole suite; each context is a separate device (own cookies and storage). */
+export async function newIsolatedContext({ lang = 'ar' } = {}) {
+  if (!shared) {
+    // launch() gives the browser a fresh temporary profile of its own and removes it on close.
+    const browser = await chromium.launch({ executablePath: CHROMIUM, headless: true, args: FLAGS });
+    shared = { browser };
+  }
+  const context = await shared.browser.newContext({ locale: lang, viewport: { width: 1280, height: 800 } });
+  return {
+    context,
+    async close() {
+      await context.close().catch(() => {});
+    },
+  };
+}
+
+export async function closeSharedBrowser() {
+  if (!shared) return;
+  await shared.browser.close().catch(() => {});
+  shared = undefined;
+}
