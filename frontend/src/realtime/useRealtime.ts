@@ -2,8 +2,9 @@ import { useEffect, useRef, useState } from 'react';
 import { useWorkspace } from '../session/workspaceStore';
 import { connectRealtime, EMPTY_REALTIME_STATE, loadRealtimeLibrary, type RealtimeState } from './connection';
 
-function differs(a: RealtimeState, b: RealtimeState): boolean {
-  return a.isConnected !== b.isConnected || a.isLoading !== b.isLoading || a.isError !== b.isError || a.socket?.id !== b.socket?.id || a.socket !== b.socket;
+/** Only these facts count as a change worth telling the views about. */
+export function realtimeStateChanged(a: RealtimeState, b: RealtimeState): boolean {
+  return a.isConnected !== b.isConnected || a.isLoading !== b.isLoading || a.isError !== b.isError || a.socket?.id !== b.socket?.id;
 }
 
 /** Observes the workspace's connection and publishes only real changes. */
@@ -14,7 +15,7 @@ export function useRealtime(): RealtimeState {
 
   useEffect(() => {
     const publish = (next: RealtimeState) => {
-      if (differs(held.current, next)) {
+      if (realtimeStateChanged(held.current, next)) {
         held.current = next;
         setState(next);
       }
