@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,9 +68,16 @@ public:
         curl_easy_setopt(h, CURLOPT_HEADERDATA, this);
         curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &DownloadTask::onBody);
         curl_easy_setopt(h, CURLOPT_WRITEDATA, this);
+        curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, &DownloadTask::onDebug);
+        curl_easy_setopt(h, CURLOPT_DEBUGDATA, this);
+        curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);
         const CURLcode code = curl_easy_perform(h);
 
         if (!failure_.empty()) return fail(failure_);
+        if (excess_) {
+            state_.log("❌ Read error: body longer than the announced length");
+            return fail("Download error: body longer than the announced " + std::to_string(total_) + " bytes");
+        }
         if (code != CURLE_OK) {
             const auto error = request_.errorText(code);
             if (!started_) {
@@ -96,6 +104,15 @@ private:
             self->statusLine_ = space == std::string::npos ? line : line.substr(space + 1);
         }
         return size * count;
+    }
+
+    // curl stops an HTTP/1.1 body at its announced length and drops what the
+    // server sent beyond it, saying so only in this informational message.
+    static int onDebug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
+        constexpr std::string_view excess = "Excess found";
+        if (type == CURLINFO_TEXT && std::string_view(data, size).substr(0, excess.size()) == excess)
+            static_cast<DownloadTask*>(user)->excess_ = true;
+        return 0;
     }
 
     static size_t onBody(char* data, size_t size, size_t count, void* user) {
@@ -222,6 +239,7 @@ private:
     std::string failure_;
     bool started_ = false;
     bool created_ = false;
+    bool excess_ = false;
     int fd_ = -1;
     curl_off_t total_ = 0;
     curl_off_t downloaded_ = 0;

@@ -144,6 +144,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, DownloadFailure, ::testing::Values(
     FailureCase{"BodyEndsEarly",
         [](HttpsTestServer& s) { s.serveWithLength("/dl/file", body(5000), 9000); },
         at("/dl/file"), at("/dl/file"), startsWith("Download error: "), true},
+    FailureCase{"BodyLongerThanAnnounced",
+        [](HttpsTestServer& s) { s.serveWithLength("/dl/file", body(9000), 6000); },
+        at("/dl/file"), at("/dl/file"), exactly("Download error: body longer than the announced 6000 bytes"), true},
     FailureCase{"NotTheAnnouncedAddress", [](HttpsTestServer& s) { s.serve("/dl/file", body(10)); },
         at("/dl/other"), at("/dl/file"), exactly("Refused: the address is not the announced update"), false},
     FailureCase{"PlainHttp", [](HttpsTestServer& s) { s.serve("/dl/file", body(10)); },
@@ -170,22 +173,6 @@ TEST_F(UpdateTest, RedirectWithinHttpsIsFollowed) {
     const auto end = context_.waitForDownloadEnd();
     ASSERT_TRUE(end);
     EXPECT_EQ(end->name, "download-complete") << end->payload;
-}
-
-// Over HTTP/1.1 the announced length delimits the body: bytes past it are never
-// part of the file, whatever the server sends.
-TEST_F(UpdateTest, BytesPastTheAnnouncedLengthNeverReachTheFile) {
-    start(baseConfig());
-    const auto contents = body(6000);
-    server_.serveWithLength("/dl/kelvora-chat", contents + body(3000), 6000);
-    announce("1.32.0", server_.url("/dl/kelvora-chat"));
-    service_->CheckForUpdates();
-    service_->DownloadUpdateWithProgress(server_.url("/dl/kelvora-chat"));
-    const auto end = context_.waitForDownloadEnd();
-    ASSERT_TRUE(end);
-    ASSERT_EQ(end->name, "download-complete") << end->payload;
-    const auto path = nlohmann::json::parse(end->payload)["path"].get<std::string>();
-    EXPECT_EQ(readFile(path), contents);
 }
 
 TEST_F(UpdateTest, DownloadFromAServerOutsideTheTrustedAuthorityIsRefused) {
