@@ -5,7 +5,7 @@ add_library(kelvora_devserver_core STATIC
   src/http/message.cpp src/http/envelope.cpp src/http/body.cpp src/http/router.cpp
   src/http/cookies.cpp src/http/cors.cpp src/http/static_files.cpp src/http/server.cpp
   src/store/db.cpp src/store/schema.cpp
-  src/rules/password_policy.cpp src/rules/verification.cpp
+  src/rules/password_policy.cpp src/rules/verification.cpp src/rules/throttle.cpp
   src/api/crypto.cpp src/api/session.cpp src/api/verification_store.cpp src/api/auth.cpp
   src/api/workspaces.cpp src/api/team.cpp src/api/profile.cpp src/api/leave_requests.cpp
   src/api/error_reports.cpp src/api/google_standin.cpp src/api/dev_hooks.cpp src/api/realtime.cpp

@@ -7,6 +7,9 @@
 #include "http/cookies.h"
 #include "rules/password_policy.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace api {
 using http::ApiError;
 using http::Request;
@@ -67,15 +70,23 @@ Response signin(Services& s, Request& r) {
     auto password = http::require_string(body, "password", 256);
     http::optional_string(body, "turnstile_token", 4096);  // the bot check is off in this build
     check_new_password("password", password);
+    std::string key = email;
+    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
+    auto now = rules::FailureThrottle::Clock::now();
+    if (s.sign_in_failures.blocked(key, now))
+        throw ApiError(429, "email", codes::RESOURCE_LIMIT_EXCEEDED, "Too many failed sign-ins; try again later");
     auto user = find_user(s, email);
     bool valid = verify_password(password, user ? (*user)["password_hash"].is_string()
                                                       ? (*user)["password_hash"].get<std::string>()
                                                       : decoy_hash()
                                                 : decoy_hash());
-    if (!user || !valid)
+    if (!user || !valid) {
+        s.sign_in_failures.failed(key, now);
         throw ApiError(401, "Invalid email or password",
                        {http::FieldError{Json::array({"email", "password"}), codes::INVALID_CREDENTIALS,
                                          "Invalid email or password"}});
+    }
+    s.sign_in_failures.succeeded(key);
     return finish_sign_in(s, *user, r, false);
 }
 

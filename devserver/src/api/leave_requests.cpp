@@ -46,7 +46,7 @@ Response list(Services& s, Request& r) {
             throw ApiError(403, "workspace_member_id", codes::PERMISSION_DENIED, "Permission denied");
         member_id = *id;
     }
-    auto page = http::parse_id_text(r.query_value("page")).value_or(1);
+    auto page = std::min<std::int64_t>(http::parse_id_text(r.query_value("page")).value_or(1), 1000000);
     auto per_page = std::min<std::int64_t>(http::parse_id_text(r.query_value("perPage")).value_or(10), 100);
     auto status = r.query_value("status");
     bool filter = status == "pending" || status == "approved" || status == "rejected";

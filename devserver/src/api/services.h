@@ -5,6 +5,7 @@
 #include "config.h"
 #include "http/envelope.h"
 #include "http/router.h"
+#include "rules/throttle.h"
 #include "store/db.h"
 
 namespace socketio {
@@ -22,6 +23,8 @@ struct Services {
     const Config& config;
     socketio::Server* realtime = nullptr;  // absent in unit tests
     Realtime* live = nullptr;              // rooms, presence and emits; absent in unit tests
+    // Ten wrong passwords for one account within 15 minutes pause its password sign-in.
+    rules::FailureThrottle sign_in_failures{10, std::chrono::minutes(15)};
 
     std::string public_url() const;
     // Stores the e-mail in the outbox and prints it on the console (there is no mail server here).

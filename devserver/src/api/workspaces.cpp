@@ -131,7 +131,7 @@ Response my_info(Services& s, Request& r) {
 
 Response currencies(Services& s, Request& r) {
     auto scope = require_member(s, r);
-    auto page = http::parse_id_text(r.query_value("page")).value_or(1);
+    auto page = std::min<std::int64_t>(http::parse_id_text(r.query_value("page")).value_or(1), 1000000);
     auto per_page = std::min<std::int64_t>(http::parse_id_text(r.query_value("perPage")).value_or(10), 100);
     auto primary = r.query_value("is_primary");
     std::string where = "workspace_id = ?";

@@ -71,6 +71,16 @@ describe('device verification', () => {
   });
 });
 
+describe('password guessing', () => {
+  it('pauses password sign-in of an account after ten wrong passwords', async () => {
+    for (let i = 0; i < 10; i++) assert.equal((await signinAs(fresh(), 'layla@demo.test', `Wrong#${i}pass`)).status, 401);
+    const blocked = await signinAs(fresh(), 'layla@demo.test');
+    assert.equal(blocked.status, 429);
+    assert.equal(blocked.json.fields[0].code, 'ERR_0005');
+    assert.equal((await signinAs(fresh(), 'james@demo.test')).status, 200, 'other accounts are unaffected');
+  });
+});
+
 describe('password recovery', () => {
   it('resets with the first token after the code of a resent one, and ends old sessions', async () => {
     const before = await signIn(server.base, 'abdullah@demo.test');
