@@ -177,10 +177,10 @@ public:
                              ui->bridge = nullptr;
                          }),
                          state_.get());
-        gtk_widget_show_all(window.get());
-
         if (options.onStartup) options.onStartup(context_);
+        // Loading first lets the web process start while the window maps.
         webkit_web_view_load_uri(view, (originText(origin) + "/").c_str());
+        gtk_widget_show_all(window.get());
 
         gtk_main();
 

@@ -1,0 +1,173 @@
+// Start-up and memory figures of the host, read from the page's own performance
+// timeline and from /proc.
+import { execFileSync, spawn } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { newSession, sleep, startDriver, waitFor } from '../tests/e2e/webdriver.mjs';
+
+const [exe, runsArg] = process.argv.slice(2);
+const runs = Number(runsArg) || 10;
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'kelvora-bench-'));
+const appdata = path.join(work, 'appdata');
+
+function children(pid) {
+  return fs
+    .readdirSync('/proc')
+    .filter((p) => /^\d+$/.test(p))
+    .filter((p) => {
+      try {
+        const stat = fs.readFileSync(`/proc/${p}/stat`, 'utf8');
+        return Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]) === pid;
+      } catch {
+        return false;
+      }
+    })
+    .map(Number);
+}
+
+function tree(pid) {
+  return [pid, ...children(pid).flatMap(tree)];
+}
+
+function pssKb(pid) {
+  const rollup = fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
+  return Number(rollup.match(/^Pss:\s+(\d+) kB/m)[1]);
+}
+
+function hostPid() {
+  return fs
+    .readdirSync('/proc')
+    .filter((p) => /^\d+$/.test(p))
+    .map(Number)
+    .find((p) => {
+      try {
+        return fs.readlinkSync(`/proc/${p}/exe`) === fs.realpathSync(exe);
+      } catch {
+        return false;
+      }
+    });
+}
+
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  const mid = Math.floor(sorted.length / 2);
+  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
+};
+
+// Cold start: a new process each time (warm file cache, existing data folder),
+// from asking WebKitWebDriver to launch it to the document's first contentful
+// paint on the page's own clock (the driver spawns it at once).
+async function startToPaint() {
+  const driver = await startDriver({ ...process.env, APPDATA: appdata });
+  try {
+    const launchedAt = Date.now();
+    const session = await newSession(driver, exe, ['--automation']);
+    const paint = await waitFor('first paint', () =>
+      session.execute(`
+        const p = performance.getEntriesByName('first-contentful-paint')[0] || performance.getEntriesByName('first-paint')[0];
+        return p ? { at: performance.timeOrigin + p.startTime, name: p.name } : null;`),
+    );
+    const result = { ms: paint.at - launchedAt, name: paint.name };
+    await session.close().catch(() => {});
+    return result;
+  } finally {
+    await driver.stop();
+    const pid = hostPid();
+    if (pid) process.kill(pid, 'SIGTERM');
+    await sleep(200);
+  }
+}
+
+const size = fs.statSync(exe).size;
+console.log(`executable: ${exe}`);
+console.log(`executable size: ${(size / 1048576).toFixed(2)} MB (${size} bytes)`);
+
+await startToPaint(); // warm-up: fills the file cache and creates the data folder
+const times = [];
+let paintName = '';
+for (let i = 0; i < runs; i += 1) {
+  const { ms, name } = await startToPaint();
+  times.push(ms);
+  paintName = name;
+}
+console.log(
+  `cold start to ${paintName}: median ${median(times).toFixed(0)} ms over ${runs} runs ` +
+    `(min ${Math.min(...times).toFixed(0)}, max ${Math.max(...times).toFixed(0)})`,
+);
+
+// Time to a mapped window, side by side with a bare GTK 3 window built here
+// (the floor this machine sets), alternating so both see the same load.
+function mappedAfter(command, title, env) {
+  return new Promise((resolve, reject) => {
+    const started = Date.now();
+    const child = spawn(command, [], { env: { ...process.env, ...env }, stdio: ['ignore', 'ignore', 'pipe'] });
+    let stderr = '';
+    child.stderr.on('data', (chunk) => (stderr += chunk));
+    let mapped = false;
+    child.once('exit', (code, signal) => {
+      clearInterval(poll);
+      if (mapped) resolve(mapped);
+      else reject(new Error(`${command} ended (${code ?? signal}) before its window mapped: ${stderr}`));
+    });
+    const poll = setInterval(() => {
+      const tree = execFileSync('xwininfo', ['-root', '-tree']).toString();
+      if (tree.includes(`"${title}"`)) {
+        mapped = Date.now() - started;
+        clearInterval(poll);
+        child.kill('SIGTERM');
+      } else if (Date.now() - started > 60000) {
+        child.kill('SIGTERM');
+      }
+    }, 50);
+  });
+}
+
+// A busy X server now and then refuses a connection; such a start is retried
+// rather than counted.
+async function mappedAfterRetrying(command, title, env) {
+  for (let attempt = 1; ; attempt += 1) {
+    try {
+      return await mappedAfter(command, title, env);
+    } catch (error) {
+      if (attempt >= 3 || !/display/i.test(error.message)) throw error;
+      console.log(`# retrying a start the X server refused: ${error.message.trim()}`);
+    }
+  }
+}
+
+const reference = path.join(work, 'bare-gtk-window');
+fs.writeFileSync(
+  `${reference}.c`,
+  '#include <gtk/gtk.h>\nint main(int c, char **v) { gtk_init(&c, &v); GtkWidget *w = gtk_window_new(GTK_WINDOW_TOPLEVEL);' +
+    ' gtk_window_set_title(GTK_WINDOW(w), "bare"); gtk_widget_show_all(w); gtk_main(); }\n',
+);
+const flags = execFileSync('pkg-config', ['--cflags', '--libs', 'gtk+-3.0']).toString().trim().split(/\s+/);
+execFileSync('cc', [`${reference}.c`, '-o', reference, ...flags]);
+const ours = [];
+const bare = [];
+for (let i = 0; i < runs; i += 1) {
+  ours.push(await mappedAfterRetrying(exe, 'Kelvora Chat', { APPDATA: appdata }));
+  bare.push(await mappedAfterRetrying(reference, 'bare', {}));
+}
+console.log(
+  `window mapped: median ${median(ours)} ms; bare GTK 3 window on the same machine: median ${median(bare)} ms ` +
+    `(ratio ${(median(ours) / median(bare)).toFixed(2)})`,
+);
+console.log(`load average while measuring: ${os.loadavg().map((l) => l.toFixed(1)).join(' ')} on ${os.cpus().length} cores`);
+
+// Idle memory: the host started normally, left alone for 10 s.
+const host = spawn(exe, [], { env: { ...process.env, APPDATA: appdata }, stdio: 'ignore' });
+await sleep(10000);
+const rows = tree(host.pid).map((pid) => {
+  let name = 'unknown';
+  try {
+    name = path.basename(fs.readlinkSync(`/proc/${pid}/exe`));
+  } catch {}
+  return { pid, name, kb: pssKb(pid) };
+});
+host.kill('SIGTERM');
+const total = rows.reduce((sum, r) => sum + r.kb, 0);
+for (const r of rows) console.log(`idle PSS ${r.name} (${r.pid}): ${(r.kb / 1024).toFixed(1)} MB`);
+console.log(`idle PSS total (host + web processes): ${(total / 1024).toFixed(1)} MB`);
+fs.rmSync(work, { recursive: true, force: true });
