@@ -47,22 +47,35 @@ let jsFiles = [];
 for (let run = 0; run < RUNS; run += 1) {
   const browser = await launchBrowser({ lang: 'ar' });
   const page = browser.context.pages()[0] ?? (await browser.context.newPage());
+  // Note the moment the form's first field is in the document, from inside the page.
+  await page.addInitScript(() => {
+    const observer = new MutationObserver(() => {
+      if (document.querySelector('[data-testid="login-form"] input[name="email"]')) {
+        window.__interactiveAt = performance.now();
+        observer.disconnect();
+      }
+    });
+    observer.observe(document, { childList: true, subtree: true });
+  });
   await page.goto(`${origin}/auth/login`, { waitUntil: 'commit' });
   await page.locator('[data-testid="login-form"] input[name="email"]').waitFor({ state: 'visible' });
   const result = await page.evaluate(() => {
-    const interactive = performance.now();
+    const interactive = window.__interactiveAt;
     const scripts = performance.getEntriesByType('resource').filter((entry) => entry.name.endsWith('.js') && entry.responseEnd <= interactive);
     return { interactive, bytes: scripts.reduce((sum, entry) => sum + entry.encodedBodySize, 0), files: scripts.map((entry) => entry.name.split('/').pop()) };
   });
   times.push(result.interactive);
-  jsBytes = result.bytes;
-  jsFiles = result.files;
+  // Report the heaviest run: the figure must hold whatever the timing.
+  if (result.bytes >= jsBytes) {
+    jsBytes = result.bytes;
+    jsFiles = result.files;
+  }
   await browser.close();
 }
 server.close();
 rmSync(DIST, { recursive: true, force: true });
 times.sort((a, b) => a - b);
 const median = (times[(RUNS - 1) >> 1] + times[RUNS >> 1]) / 2;
-console.log(`gzipped JS before the sign-in view is interactive: ${(jsBytes / 1024).toFixed(1)} KB in ${jsFiles.length} files`);
+console.log(`gzipped JS before the sign-in view is interactive (heaviest of ${RUNS} runs): ${(jsBytes / 1024).toFixed(1)} KB in ${jsFiles.length} files`);
 console.log(`  ${jsFiles.join(', ')}`);
 console.log(`navigation to interactive sign-in view: median ${median.toFixed(0)} ms of ${RUNS} (min ${times[0].toFixed(0)}, max ${times[RUNS - 1].toFixed(0)})`);

@@ -5,6 +5,7 @@ import { RealtimeWatcher } from '../../realtime/RealtimeWatcher';
 import { normaliseCurrentLanguage } from '../i18n/i18n';
 import { directionOf } from '../i18n/language';
 import { cachePruner, pruneCacheOf, queryClient } from '../query/queryClient';
+import { startErrorReporterWhenSettled } from '../errors/startReporter';
 import { ErrorBoundary } from './ErrorBoundary';
 
 /** Client-wide listeners and the main area in the language's direction. */
@@ -20,6 +21,9 @@ export function RootRoute() {
   useEffect(() => {
     cachePruner.sweep(pruneCacheOf(queryClient));
   }, [pathname]);
+
+  // The first view is on screen: now the error reporter may load.
+  useEffect(() => startErrorReporterWhenSettled(), []);
 
   return (
     <>
