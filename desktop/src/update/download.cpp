@@ -1,3 +1,4 @@
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -99,7 +100,7 @@ private:
         auto* self = static_cast<DownloadTask*>(user);
         std::string line(data, size * count);
         if (line.rfind("HTTP/", 0) == 0) {
-            while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+            while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();
             const auto space = line.find(' ');
             self->statusLine_ = space == std::string::npos ? line : line.substr(space + 1);
         }
