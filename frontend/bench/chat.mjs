@@ -21,9 +21,24 @@ const server = await startDevserver({ binary, port, clientDir });
 try {
   const { page, domain } = await signedInAtChat(server);
   // A fresh document on the chat route; the HTTP cache does not matter, sizes are computed.
+  await page.addInitScript(() => {
+    const observer = new MutationObserver(() => {
+      if (document.querySelector('[data-testid="member-name"]')) {
+        window.__interactiveAt = performance.now();
+        observer.disconnect();
+      }
+    });
+    observer.observe(document, { childList: true, subtree: true });
+  });
   await page.goto(`${server.origin}/w/${domain}/chat`);
   await page.getByTestId('member-name').waitFor();
-  const names = await page.evaluate(() => performance.getEntriesByType('resource').map((entry) => new URL(entry.name).pathname).filter((path) => path.endsWith('.js') && path.startsWith('/assets/')));
+  const names = await page.evaluate(() =>
+    performance
+      .getEntriesByType('resource')
+      .filter((entry) => entry.responseEnd <= window.__interactiveAt)
+      .map((entry) => new URL(entry.name).pathname)
+      .filter((path) => path.endsWith('.js') && path.startsWith('/assets/')),
+  );
   const total = names.reduce((sum, path) => sum + gzipSync(readFileSync(join(clientDir, path))).length, 0);
   console.log(`gzipped JS before the chat route is interactive: ${(total / 1024).toFixed(1)} KB in ${names.length} files`);
   console.log(`  ${names.map((path) => path.split('/').pop()).join(', ')}`);
