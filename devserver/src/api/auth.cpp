@@ -198,15 +198,14 @@ Response google(Services& s, Request& r) {
 }  // namespace
 
 void register_auth_routes(http::Router& router, Services& s) {
-    auto bind = [&s](Response (*fn)(Services&, Request&)) { return [&s, fn](Request& r) { return fn(s, r); }; };
-    router.add("POST", "/v2/authentication/signin", bind(signin));
-    router.add("POST", "/v2/authentication/verify-verification-token", bind(verify_sign_in_code));
-    router.add("POST", "/v2/authentication/forget-password", bind(forget_password));
-    router.add("POST", "/v2/authentication/verify-verification-otp", bind(verify_reset_code));
-    router.add("PATCH", "/v2/authentication/reset-password", bind(reset_password));
-    router.add("POST", "/v2/authentication/resend-verification-code", bind(resend_code));
-    router.add("GET", "/v2/authentication/signout", bind(signout));
-    router.add("POST", "/v2/authentication/google", bind(google));
+    router.add("POST", "/v2/authentication/signin", bind(s, signin));
+    router.add("POST", "/v2/authentication/verify-verification-token", bind(s, verify_sign_in_code));
+    router.add("POST", "/v2/authentication/forget-password", bind(s, forget_password));
+    router.add("POST", "/v2/authentication/verify-verification-otp", bind(s, verify_reset_code));
+    router.add("PATCH", "/v2/authentication/reset-password", bind(s, reset_password));
+    router.add("POST", "/v2/authentication/resend-verification-code", bind(s, resend_code));
+    router.add("GET", "/v2/authentication/signout", bind(s, signout));
+    router.add("POST", "/v2/authentication/google", bind(s, google));
 }
 
 }  // namespace api

@@ -70,11 +70,10 @@ Response reset(Services& s, Request&) {
 }  // namespace
 
 void register_dev_routes(http::Router& router, Services& s) {
-    auto bind = [&s](Response (*fn)(Services&, Request&)) { return [&s, fn](Request& r) { return fn(s, r); }; };
-    router.add("GET", "/__dev/outbox", bind(outbox));
-    router.add("POST", "/__dev/emit", bind(emit));
-    router.add("GET", "/__dev/error-reports", bind(error_reports));
-    router.add("POST", "/__dev/reset", bind(reset));
+    router.add("GET", "/__dev/outbox", bind(s, outbox));
+    router.add("POST", "/__dev/emit", bind(s, emit));
+    router.add("GET", "/__dev/error-reports", bind(s, error_reports));
+    router.add("POST", "/__dev/reset", bind(s, reset));
 }
 
 }  // namespace api

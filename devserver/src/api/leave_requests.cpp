@@ -26,15 +26,6 @@ Json leave_record(const Json& row) {
             {"created_at", row["created_at"]}};
 }
 
-bool may_see_others(const Services& s, const MemberScope& scope) {
-    if (scope.member["is_owner"].get<std::int64_t>() != 0) return true;
-    return s.db
-        .row("SELECT 1 AS ok FROM role_permissions rp JOIN tabs t ON t.id = rp.tab_id "
-             "WHERE rp.role_id = ? AND t.name = 'Leave Request' AND rp.can_settings = 1",
-             {scope.member["role_id"]})
-        .has_value();
-}
-
 Response list(Services& s, Request& r) {
     auto scope = require_member(s, r);
     std::int64_t member_id = scope.member_id;
@@ -42,7 +33,7 @@ Response list(Services& s, Request& r) {
     if (!asked.empty()) {
         auto id = http::parse_id_text(asked);
         if (!id) throw ApiError(422, "workspace_member_id", codes::INVALID_DATA, "workspace_member_id must be an id");
-        if (*id != scope.member_id && !may_see_others(s, scope))
+        if (*id != scope.member_id && !role_allows(s, scope, "Leave Request", TabAction::Settings))
             throw ApiError(403, "workspace_member_id", codes::PERMISSION_DENIED, "Permission denied");
         member_id = *id;
     }
@@ -117,10 +108,9 @@ Response return_from_leave(Services& s, Request& r) {
 }  // namespace
 
 void register_leave_request_routes(http::Router& router, Services& s) {
-    auto bind = [&s](Response (*fn)(Services&, Request&)) { return [&s, fn](Request& r) { return fn(s, r); }; };
-    router.add("GET", "/v2/leave-requests", bind(list));
-    router.add("POST", "/v2/leave-requests", bind(create));
-    router.add("PATCH", "/v2/leave-requests/{id}/return", bind(return_from_leave));
+    router.add("GET", "/v2/leave-requests", bind(s, list));
+    router.add("POST", "/v2/leave-requests", bind(s, create));
+    router.add("PATCH", "/v2/leave-requests/{id}/return", bind(s, return_from_leave));
 }
 
 }  // namespace api

@@ -111,11 +111,10 @@ Response delete_account(Services& s, Request& r) {
 }  // namespace
 
 void register_profile_routes(http::Router& router, Services& s) {
-    auto bind = [&s](Response (*fn)(Services&, Request&)) { return [&s, fn](Request& r) { return fn(s, r); }; };
-    router.add("GET", "/v2/profile", bind(get_profile));
-    router.add("PATCH", "/v2/profile", bind(update_profile));
-    router.add("PATCH", "/v2/profile/update-password", bind(update_password));
-    router.add("DELETE", "/v2/profile", bind(delete_account));
+    router.add("GET", "/v2/profile", bind(s, get_profile));
+    router.add("PATCH", "/v2/profile", bind(s, update_profile));
+    router.add("PATCH", "/v2/profile/update-password", bind(s, update_password));
+    router.add("DELETE", "/v2/profile", bind(s, delete_account));
 }
 
 }  // namespace api

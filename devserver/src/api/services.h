@@ -57,6 +57,16 @@ MemberScope require_member(const Services& s, const http::Request& r,
                            InvalidWorkspace mode = InvalidWorkspace::Forbidden);
 std::optional<Json> active_member(const Services& s, std::int64_t user_id, std::int64_t workspace_id);
 
+enum class TabAction { Get, Create, Settings };
+// Owners may do everything; others as their workspace role allows on the tab.
+bool role_allows(const Services& s, const MemberScope& scope, const std::string& tab, TabAction action);
+
+// A route handler bound to the services.
+using RouteFn = http::Response (*)(Services&, http::Request&);
+inline http::Handler bind(Services& s, RouteFn fn) {
+    return [&s, fn](http::Request& r) { return fn(s, r); };
+}
+
 // Starts a session for the user and answers the Set-Cookie value.
 std::string start_session(const Services& s, std::int64_t user_id, const std::string& fingerprint);
 

@@ -77,6 +77,17 @@ MemberScope require_member(const Services& s, const http::Request& r, InvalidWor
     return scope;
 }
 
+bool role_allows(const Services& s, const MemberScope& scope, const std::string& tab, TabAction action) {
+    if (scope.member["is_owner"].get<std::int64_t>() != 0) return true;
+    // The column comes from this fixed choice, never from input.
+    const char* column = action == TabAction::Get ? "can_get" : action == TabAction::Create ? "can_create" : "can_settings";
+    return s.db
+        .row(std::string("SELECT 1 AS ok FROM role_permissions rp JOIN tabs t ON t.id = rp.tab_id "
+                         "WHERE rp.role_id = ? AND t.name = ? AND rp.") + column + " = 1",
+             {scope.member["role_id"], tab})
+        .has_value();
+}
+
 std::string start_session(const Services& s, std::int64_t user_id, const std::string& fingerprint) {
     auto token = random_token();
     s.db.exec("INSERT INTO sessions (id_hash, user_id, fingerprint, created_at, expires_at) VALUES (?, ?, ?, ?, ?)",

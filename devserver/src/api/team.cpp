@@ -16,18 +16,9 @@ namespace {
 
 constexpr std::int64_t kInvitationDays = 7;
 
-bool may_manage_team(const Services& s, const MemberScope& scope) {
-    if (scope.member["is_owner"].get<std::int64_t>() != 0) return true;
-    return s.db
-        .row("SELECT 1 AS ok FROM role_permissions rp JOIN tabs t ON t.id = rp.tab_id "
-             "WHERE rp.role_id = ? AND t.name = 'Team' AND rp.can_create = 1",
-             {scope.member["role_id"]})
-        .has_value();
-}
-
 Response invite(Services& s, Request& r) {
     auto scope = require_member(s, r);
-    if (!may_manage_team(s, scope)) throw ApiError(403, "team", codes::PERMISSION_DENIED, "Permission denied");
+    if (!role_allows(s, scope, "Team", TabAction::Create)) throw ApiError(403, "team", codes::PERMISSION_DENIED, "Permission denied");
     auto body = http::parse_object(r);
     if (!body.contains("emails") || !body["emails"].is_array() || body["emails"].empty() || body["emails"].size() > 50)
         throw ApiError(422, "emails", codes::REQUIRED_FIELD, "emails must be a list of 1 to 50 addresses");
@@ -134,10 +125,9 @@ Response set_password(Services& s, Request& r) {
 }  // namespace
 
 void register_team_routes(http::Router& router, Services& s) {
-    auto bind = [&s](Response (*fn)(Services&, Request&)) { return [&s, fn](Request& r) { return fn(s, r); }; };
-    router.add("POST", "/v2/team/invite", bind(invite));
-    router.add("POST", "/v2/team/verify", bind(verify));
-    router.add("PATCH", "/v2/authentication/set-password", bind(set_password));
+    router.add("POST", "/v2/team/invite", bind(s, invite));
+    router.add("POST", "/v2/team/verify", bind(s, verify));
+    router.add("PATCH", "/v2/authentication/set-password", bind(s, set_password));
 }
 
 }  // namespace api

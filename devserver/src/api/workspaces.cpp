@@ -162,12 +162,11 @@ Response delete_fcm(Services& s, Request& r) {
 }  // namespace
 
 void register_workspace_routes(http::Router& router, Services& s) {
-    auto bind = [&s](Response (*fn)(Services&, Request&)) { return [&s, fn](Request& r) { return fn(s, r); }; };
-    router.add("GET", "/v2/authentication/workspaces-list", bind(workspaces_list));
-    router.add("GET", "/v2/profile/my-info", bind(my_info));
-    router.add("GET", "/v2/dropdowns/workspace/money-currencies", bind(currencies));
-    router.add("POST", "/v2/authentication/add-workspace-member-fcm-token", bind(add_fcm));
-    router.add("DELETE", "/v2/authentication/delete-workspace-member-fcm-token", bind(delete_fcm));
+    router.add("GET", "/v2/authentication/workspaces-list", bind(s, workspaces_list));
+    router.add("GET", "/v2/profile/my-info", bind(s, my_info));
+    router.add("GET", "/v2/dropdowns/workspace/money-currencies", bind(s, currencies));
+    router.add("POST", "/v2/authentication/add-workspace-member-fcm-token", bind(s, add_fcm));
+    router.add("DELETE", "/v2/authentication/delete-workspace-member-fcm-token", bind(s, delete_fcm));
 }
 
 }  // namespace api
