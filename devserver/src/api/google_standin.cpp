@@ -84,13 +84,13 @@ Response authorize_page(Services& s, Request& r, const http::Cors& cors) {
     std::string buttons;
     for (const auto& u : s.db.rows("SELECT email, name FROM users WHERE deleted_at IS NULL ORDER BY id LIMIT 20")) {
         auto email = escape_html(u["email"].get<std::string>());
-        buttons += "<button data-email=\"" + email + "\"><b>" + escape_html(u["name"].get<std::string>()) +
+        buttons += "<button data-email=\"" + email + "\"><b dir=\"auto\">" + escape_html(u["name"].get<std::string>()) +
                    "</b><span>" + email + "</span></button>";
     }
     Json origin = r.query_value("origin");
     Response res;
     res.content_type = "text/html; charset=utf-8";
-    res.body = "<!doctype html><html><head><meta charset=utf-8><title>Sign in with Google (development)</title>"
+    res.body = "<!doctype html><html lang=\"en\"><head><meta charset=utf-8><title>Sign in with Google (development)</title>"
                "<style>body{font:15px system-ui,sans-serif;margin:24px;color:#202124}h1{font-size:20px}"
                "button{display:flex;flex-direction:column;align-items:flex-start;width:100%;padding:10px 12px;"
                "margin:6px 0;border:1px solid #dadce0;border-radius:8px;background:#fff;cursor:pointer;text-align:left}"
