@@ -143,9 +143,12 @@ Response reset_password(Services& s, Request& r) {
     auto now = store::now_iso();
     s.db.exec("UPDATE users SET password_hash = ?, email_verified = 1 WHERE id = ?", {hash_password(password), user_id});
     s.db.exec("UPDATE verifications SET used_at = ? WHERE chain_hash = ?", {now, (*row)["chain_hash"]});
-    // A new password ends every sign-in made with the old one.
+    // A new password ends every sign-in made with the old one, sockets included.
+    auto ended = s.db.rows("SELECT id_hash FROM sessions WHERE user_id = ? AND ended_at IS NULL", {user_id});
     s.db.exec("UPDATE sessions SET ended_at = ? WHERE user_id = ? AND ended_at IS NULL", {now, user_id});
     tx.commit();
+    if (s.live)
+        for (const auto& row : ended) s.live->end_session(row["id_hash"].get<std::string>());
     return http::ok(nullptr, "Password reset successfully");
 }
 

@@ -78,9 +78,13 @@ Response update_password(Services& s, Request& r) {
     if (!verify_password(old_password, hash))
         throw ApiError(400, "oldPassword", codes::INVALID_PASSWORD, "Invalid password");
     s.db.exec("UPDATE users SET password_hash = ? WHERE id = ?", {hash_password(new_password), who.user_id});
-    // Other sign-ins made with the old password end; this one stays.
+    // Other sign-ins made with the old password end, sockets included; this one stays.
+    auto ended = s.db.rows("SELECT id_hash FROM sessions WHERE user_id = ? AND id_hash <> ? AND ended_at IS NULL",
+                           {who.user_id, who.session_hash});
     s.db.exec("UPDATE sessions SET ended_at = ? WHERE user_id = ? AND id_hash <> ? AND ended_at IS NULL",
               {store::now_iso(), who.user_id, who.session_hash});
+    if (s.live)
+        for (const auto& row : ended) s.live->end_session(row["id_hash"].get<std::string>());
     return http::ok(nullptr, "Password changed successfully");
 }
 

@@ -145,6 +145,22 @@ describe('presence', () => {
   });
 });
 
+describe('ended sessions', () => {
+  it('closes the sockets of other sessions when the password changes', async () => {
+    const laptop = await signIn(server.base, 'faisal@demo.test', { workspaceType: 'legal' });
+    const phone = await signIn(server.base, 'faisal@demo.test', { workspaceType: 'legal' });
+    const onLaptop = connect(laptop);
+    const onPhone = connect(phone);
+    await Promise.all([once(onLaptop, 'connect'), once(onPhone, 'connect')]);
+    const gone = once(onLaptop, 'disconnect');
+    const changed = await phone.patch('/v2/profile/update-password/', { oldPassword: 'Demo#2026pass', newPassword: 'Moved#On2027' });
+    assert.equal(changed.status, 200);
+    assert.equal((await gone)[0], 'io server disconnect');
+    assert.ok(onPhone.connected, 'the session that changed it stays');
+    onPhone.close();
+  });
+});
+
 describe('server restart', () => {
   it('reconnects by itself and delivers emits buffered meanwhile, in order', async () => {
     const s = connect(member, member.workspaceId, { reconnection: true, reconnectionDelay: 100, reconnectionDelayMax: 300 });
