@@ -75,8 +75,9 @@ test('an invitation link used twice ends on the sign-in view', async ({ server }
   const first = await openPage(server, { lang: 'en', path: `${link.pathname}${link.search}` });
   await first.page.waitForURL(/\/auth\/create-password/);
   const second = await openPage(server, { lang: 'en', path: `${link.pathname}${link.search}` });
-  await second.page.getByText('Sorry, an error happened during verifying invitation.').waitFor();
+  // A 409 goes straight on to sign-in; the error toast stays on screen across the move.
   await second.page.waitForURL(/\/auth\/login$/);
+  await second.page.locator('[data-sonner-toast][data-type="error"]').waitFor();
 });
 
 test('the Google stand-in signs in through its pop-up', async ({ server }) => {
