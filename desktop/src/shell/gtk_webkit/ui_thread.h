@@ -4,7 +4,7 @@
 
 namespace kelvora::shell::gtk {
 
-// Runs `task` on the GTK main loop's thread (at once when already there).
+// Queues `task` to run on the GTK main loop's thread; safe from any thread.
 void runOnUiThread(std::function<void()> task);
 
 } // namespace kelvora::shell::gtk
