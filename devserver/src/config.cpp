@@ -23,7 +23,8 @@ std::string usage() {
     return "usage: kelvora-devserver [--port N] [--address A] [--data-dir DIR] [--client-dir DIR]\n"
            "                         [--seed demo] [--reset] [--dev-hooks] [--allowed-origin ORIGIN]...\n"
            "                         [--demo-password P] [--public-url URL] [--max-body BYTES] [--threads N]\n"
-           "                         [--ping-interval MS] [--ping-timeout MS] [--max-payload BYTES] [--quiet]\n";
+           "                         [--ping-interval MS] [--ping-timeout MS] [--max-payload BYTES] [--quiet]\n"
+           "                         [--exit-with-stdin]\n";
 }
 
 std::optional<std::string> parse_flags(int argc, char** argv, Config& c) {
@@ -39,6 +40,7 @@ std::optional<std::string> parse_flags(int argc, char** argv, Config& c) {
         if (flag == "--reset") c.reset = true;
         else if (flag == "--dev-hooks") c.dev_hooks = true;
         else if (flag == "--quiet") c.quiet = true;
+        else if (flag == "--exit-with-stdin") c.exit_with_stdin = true;
         else if (flag == "--help" || flag == "-h") return usage();
         else if (!value(v)) return "missing value for " + flag + "\n" + usage();
         else if (flag == "--port") {

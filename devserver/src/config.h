@@ -27,6 +27,7 @@ struct Config {
     std::size_t max_payload = 1'000'000;
     long session_days = 30;
     bool quiet = false;                  // no per-request log lines
+    bool exit_with_stdin = false;        // stop when standard input closes (a test runner that dies takes us along)
 };
 
 // Parses argv; on a bad flag answers the error text (and leaves config partially filled).

@@ -11,6 +11,8 @@
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
 
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <thread>
@@ -72,6 +74,16 @@ int main(int argc, char** argv) {
                          "(--demo-password; default in README)\n";
         if (config.dev_hooks) std::cout << "INFO dev hooks are on (/__dev/...)\n";
         std::cout << "kelvora-devserver listening on http://127.0.0.1:" << port << std::endl;
+
+        if (config.exit_with_stdin) {
+            // The parent holds our stdin; when it goes away, shut down as on SIGTERM.
+            std::thread([] {
+                char buf[256];
+                while (std::fread(buf, 1, sizeof buf, stdin) > 0) {
+                }
+                std::raise(SIGTERM);
+            }).detach();
+        }
 
         std::vector<std::thread> pool;
         for (unsigned i = 1; i < config.threads; ++i) pool.emplace_back([&ioc] { ioc.run(); });

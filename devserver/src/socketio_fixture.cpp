@@ -10,6 +10,8 @@
 #include <boost/asio/signal_set.hpp>
 
 #include <charconv>
+#include <csignal>
+#include <cstdio>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -39,8 +41,18 @@ void serve(socketio::Namespace& nsp) {
 
 int main(int argc, char** argv) {
     long port = 0, ping_interval = 300, ping_timeout = 200;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    bool exit_with_stdin = false;
+    for (int i = 1; i < argc; i += 2) {
         std::string flag = argv[i];
+        if (flag == "--exit-with-stdin") {
+            exit_with_stdin = true;
+            --i;
+            continue;
+        }
+        if (i + 1 >= argc) {
+            std::cerr << "usage: socketio-fixture [--port N] [--ping-interval MS] [--ping-timeout MS] [--exit-with-stdin]\n";
+            return 2;
+        }
         long* target = flag == "--port" ? &port : flag == "--ping-interval" ? &ping_interval
                                                 : flag == "--ping-timeout" ? &ping_timeout : nullptr;
         if (!target || !number(argv[i + 1], *target)) {
@@ -75,6 +87,13 @@ int main(int argc, char** argv) {
         ioc.stop();
     });
     std::cout << "socketio-fixture listening on http://127.0.0.1:" << bound << std::endl;
+    if (exit_with_stdin)
+        std::thread([] {
+            char buf[256];
+            while (std::fread(buf, 1, sizeof buf, stdin) > 0) {
+            }
+            std::raise(SIGTERM);
+        }).detach();
     std::thread extra([&ioc] { ioc.run(); });
     ioc.run();
     extra.join();

@@ -19,7 +19,8 @@ export function executable(name = 'kelvora-devserver') {
 
 // Spawns `file args...` and resolves once it prints "listening on http://127.0.0.1:<port>".
 export function spawnListening(file, args, { env = {} } = {}) {
-  const child = spawn(file, args, { stdio: ['ignore', 'pipe', 'pipe'], env: { ...process.env, ...env } });
+  // The child holds our end of its stdin and stops when it closes, so a killed test run leaves no server behind.
+  const child = spawn(file, [...args, '--exit-with-stdin'], { stdio: ['pipe', 'pipe', 'pipe'], env: { ...process.env, ...env } });
   const lines = [];
   return new Promise((resolve, reject) => {
     let buffered = '';
