@@ -186,6 +186,15 @@ try {
     for (const [x, y] of [[5, 5], [512, 384], [1018, 762]]) assertEqual(pixel(shot, x, y).toUpperCase(), '26263E', `pixel ${x},${y}`);
   });
 
+  const mark = `m${Date.now()}`;
+  await check('local storage and a lasting cookie can be written', async () => {
+    await session.execute(
+      `localStorage.setItem('kelvora-e2e', arguments[0]); document.cookie = 'kelvora_e2e=' + arguments[0] + '; max-age=600; path=/';`,
+      [mark],
+    );
+    assertEqual(await session.execute("return localStorage.getItem('kelvora-e2e')"), mark, 'local storage');
+  });
+
   await check('screenshot of the window is never white', async () => {
     await session.navigate(`${origin}/`);
     await waitFor('the page', async () => (await session.execute('return document.readyState')) === 'complete');
@@ -204,6 +213,21 @@ try {
   await driver.stop();
   for (const pid of ourProcesses()) process.kill(Number(pid), 'SIGTERM');
 }
+
+await check('local storage and cookies survive a restart', async () => {
+  const again = await startDriver({ ...process.env, APPDATA: appdata });
+  try {
+    const next = await newSession(again, exe, ['--automation']);
+    await waitFor('the page', async () => (await next.execute('return document.readyState')) === 'complete');
+    const [stored, cookies] = await next.execute("return [localStorage.getItem('kelvora-e2e'), document.cookie]");
+    if (!stored || !stored.startsWith('m')) throw new Error(`local storage after restart: ${JSON.stringify(stored)}`);
+    if (!cookies.includes(`kelvora_e2e=${stored}`)) throw new Error(`cookies after restart: ${JSON.stringify(cookies)}`);
+    await next.close().catch(() => {});
+  } finally {
+    await again.stop();
+    for (const pid of ourProcesses()) process.kill(Number(pid), 'SIGTERM');
+  }
+});
 
 function waitForExit(child) {
   return new Promise((resolve) => {

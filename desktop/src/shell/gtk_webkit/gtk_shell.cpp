@@ -2,8 +2,11 @@
 
 #include <filesystem>
 #include <iostream>
+#include <csignal>
 #include <memory>
+#include <vector>
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -177,12 +180,23 @@ public:
                              ui->bridge = nullptr;
                          }),
                          state_.get());
+        // A terminal's Ctrl+C or a session's SIGTERM closes the window like the user
+        // would, so the web view gets to write its storage out.
+        std::vector<guint> signalSources;
+        for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+            signalSources.push_back(g_unix_signal_add(signal, +[](gpointer self) -> gboolean {
+                static_cast<GtkContext*>(self)->quit();
+                return G_SOURCE_CONTINUE;
+            }, &context_));
+        }
+
         if (options.onStartup) options.onStartup(context_);
         // Loading first lets the web process start while the window maps.
         webkit_web_view_load_uri(view, (originText(origin) + "/").c_str());
         gtk_widget_show_all(window.get());
 
         gtk_main();
+        for (guint source : signalSources) g_source_remove(source);
 
         bridge.attach(nullptr);
         if (state_->window) {
