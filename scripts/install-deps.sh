@@ -24,6 +24,12 @@ else
   echo "==> Debian packages: all present"
 fi
 
+# The client's build tools need Node.js 20.19 or newer.
+if ! node -e 'const [a,b]=process.versions.node.split(".").map(Number);process.exit(a>20||(a===20&&b>=19)?0:1)'; then
+  echo "Node.js $(node --version) is too old: the client needs Node.js 20.19 or newer." >&2
+  exit 1
+fi
+
 # npm packages, from each committed lock file; skipped while the lock file is unchanged.
 for dir in frontend devserver/tests/js; do
   [ -f "$dir/package-lock.json" ] || continue

@@ -15,7 +15,8 @@ trap cleanup EXIT INT TERM
 
 if [ -x "$DEVSERVER" ]; then
   mkdir -p "$DATA_DIR"
-  "$DEVSERVER" --port "$PORT" --data-dir "$DATA_DIR" --seed demo --client-dir frontend/dist &
+  "$DEVSERVER" --port "$PORT" --data-dir "$DATA_DIR" --seed demo --client-dir frontend/dist \
+    --allowed-origin "http://kelvora.localhost:34115" &
   server_pid=$!
   for _ in $(seq 1 50); do
     curl -fsS -o /dev/null "http://127.0.0.1:$PORT/healthz" 2>/dev/null && break
