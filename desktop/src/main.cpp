@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
     options.origin = {build::kAppHost, build::kAppPort};
     options.connectOrigins = splitSpaces(build::kConnectOrigins);
     options.frameOrigins = splitSpaces(build::kFrameOrigins);
+    options.scriptOrigins = splitSpaces(build::kScriptOrigins);
     options.userDataDir = prepareUserDataFolder(std::getenv("APPDATA"));
     options.bound.push_back(app.binding());
     options.onStartup = [&app](shell::Context& context) { app.startup(context); };

@@ -205,7 +205,8 @@ HttpResponse AssetServer::serveDocument(const AssetFile& file) const {
 }
 
 std::string buildContentSecurityPolicy(const std::vector<std::string>& connectOrigins,
-                                       const std::vector<std::string>& frameOrigins) {
+                                       const std::vector<std::string>& frameOrigins,
+                                       const std::vector<std::string>& scriptOrigins) {
     auto join = [](const std::vector<std::string>& list) {
         std::string out;
         for (const auto& item : list) out += " " + item;
@@ -217,7 +218,7 @@ std::string buildContentSecurityPolicy(const std::vector<std::string>& connectOr
     std::copy_if(connectOrigins.begin(), connectOrigins.end(), std::back_inserter(httpServices),
                  [](const std::string& origin) { return origin.starts_with("http"); });
     const std::string files = join(httpServices);
-    return "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; "
+    return "default-src 'self'; script-src 'self'" + join(scriptOrigins) + "; style-src 'self' 'unsafe-inline'; "
            "img-src 'self' data: blob: https:" + files + "; font-src 'self' data:; "
            "media-src 'self' data: blob: https:" + files + "; connect-src 'self'" + join(connectOrigins) + "; "
            "worker-src 'self' blob:; frame-src 'self'" + join(frameOrigins) + "; "

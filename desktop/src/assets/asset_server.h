@@ -74,10 +74,11 @@ private:
     std::string headMarkup_;
 };
 
-// The policy every document carries: scripts, styles, workers and frames only
-// from the app itself (plus `frameOrigins`), connections only to the app and
-// `connectOrigins`.
+// The policy every document carries: scripts, workers and frames only from the
+// app itself (plus `scriptOrigins` and `frameOrigins`, empty by default),
+// connections only to the app and `connectOrigins`.
 std::string buildContentSecurityPolicy(const std::vector<std::string>& connectOrigins,
-                                       const std::vector<std::string>& frameOrigins);
+                                       const std::vector<std::string>& frameOrigins,
+                                       const std::vector<std::string>& scriptOrigins = {});
 
 } // namespace kelvora::assets

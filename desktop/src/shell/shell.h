@@ -50,6 +50,7 @@ struct Options {
     PageOrigin origin;
     std::vector<std::string> connectOrigins; // services the page may talk to
     std::vector<std::string> frameOrigins;   // outside origins allowed in frames
+    std::vector<std::string> scriptOrigins;  // outside origins allowed to serve scripts
 
     // The web view's data folder (cookies, local storage, caches); the shell's own
     // per-user default when unset.

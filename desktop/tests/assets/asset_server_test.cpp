@@ -141,5 +141,11 @@ TEST(ContentSecurityPolicy, AllowsScriptsOnlyFromTheAppAndConnectionsOnlyToServi
     EXPECT_EQ(csp.find("img-src 'self' data: blob: https: http://localhost:8787 ws:"), std::string::npos);
 }
 
+TEST(ContentSecurityPolicy, NamedScriptAndFrameOriginsAreTheOnlyOutsideOnes) {
+    const std::string csp = buildContentSecurityPolicy({}, {"https://frames.example"}, {"https://scripts.example"});
+    EXPECT_NE(csp.find("script-src 'self' https://scripts.example;"), std::string::npos);
+    EXPECT_NE(csp.find("frame-src 'self' https://frames.example;"), std::string::npos);
+}
+
 } // namespace
 } // namespace kelvora::assets

@@ -144,7 +144,8 @@ public:
         BindingTable bindings(options.bound);
         const assets::AssetServer assets(*options.assets, bridgeHostScripts(bindings),
                                          assets::buildContentSecurityPolicy(options.connectOrigins,
-                                                                            options.frameOrigins));
+                                                                            options.frameOrigins,
+                                                                            options.scriptOrigins));
         LoopbackServer server(assets, options.origin);
         const PageOrigin origin = server.origin();
 
