@@ -9,6 +9,7 @@
 #include <boost/beast/websocket.hpp>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <iostream>
 #include <mutex>
@@ -146,9 +147,27 @@ private:
         });
     }
 
+    // Lingering close: after our answer, read and discard what the peer is still
+    // sending (the rest of a refused body) for a short while. Closing with unread
+    // data would reset the connection, and the peer would lose our answer.
     void close() {
         beast::error_code ec;
         stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
+        if (ec) return;
+        stream_.expires_after(std::chrono::seconds(2));
+        drain(0);
+    }
+
+    void drain(std::size_t discarded) {
+        static constexpr std::size_t kMaxDiscard = 16 * 1024 * 1024;
+        if (discarded > kMaxDiscard) return;
+        auto chunk = std::make_shared<std::array<char, 16 * 1024>>();
+        stream_.async_read_some(net::buffer(*chunk),
+                                [self = shared_from_this(), chunk, discarded](beast::error_code ec, std::size_t n) {
+                                    // End of stream, time-out or reset: the session ends here.
+                                    if (ec) return;
+                                    self->drain(discarded + n);
+                                });
     }
 
     beast::tcp_stream stream_;
