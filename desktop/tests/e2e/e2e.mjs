@@ -4,6 +4,7 @@ import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import { signInSurvivesRestart } from './signin-restart.mjs';
 import { newSession, sleep, startDriver, waitFor } from './webdriver.mjs';
 
 const [exeArg, buildDir] = process.argv.slice(2);
@@ -46,6 +47,10 @@ async function check(name, body) {
     failed += 1;
     console.log(`not ok - ${name}: ${error.message}`);
   }
+}
+// Counted as neither passed nor failed: the run cannot prove it here.
+function skip(name, reason) {
+  console.log(`skip - ${name}: ${reason}`);
 }
 function assertEqual(actual, expected, what) {
   if (JSON.stringify(actual) !== JSON.stringify(expected)) {
@@ -228,6 +233,8 @@ await check('local storage and cookies survive a restart', async () => {
     for (const pid of ourProcesses()) process.kill(Number(pid), 'SIGTERM');
   }
 });
+
+await signInSurvivesRestart({ exe, buildDir, work, artifacts, origin, check, skip, ourProcesses });
 
 function waitForExit(child) {
   return new Promise((resolve) => {
