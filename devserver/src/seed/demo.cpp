@@ -36,6 +36,8 @@ const Person kPeople[] = {
     {"james", "james@demo.test", "James Wilson", "en"},
     {"omar", "omar@demo.test", "Omar Farouk", "en"},
     {"hannah", "hannah@demo.test", "Hannah Schmidt", "en"},
+    // Signs in but belongs to no office: the account chooser's empty state.
+    {"nooffice", "nooffice@demo.test", "Yousef Nasser", "en"},
 };
 
 // Access of a workspace role per tab: all, read (get + get_private), or none.

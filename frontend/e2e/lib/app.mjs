@@ -5,6 +5,7 @@ import { newIsolatedContext } from './browser.mjs';
 export const DEMO_PASSWORD = 'Demo#2026pass';
 export const OWNER = 'owner@demo.test';
 export const MEMBER = 'member@demo.test';
+export const NO_OFFICE = 'nooffice@demo.test';
 
 const open = [];
 

@@ -1,5 +1,5 @@
-import { assert, skip, test } from '../lib/harness.mjs';
-import { chooseWorkspace, fillLogin, MEMBER, openPage, OWNER, signInNewDevice, signedInAtChat } from '../lib/app.mjs';
+import { assert, test } from '../lib/harness.mjs';
+import { chooseWorkspace, fillLogin, MEMBER, NO_OFFICE, openPage, OWNER, signInNewDevice, signedInAtChat } from '../lib/app.mjs';
 
 test('a signed-out visit to the root lands on the sign-in view', async ({ server }) => {
   const { page } = await openPage(server, { path: '/' });
@@ -77,6 +77,12 @@ test('sign-out forgets the workspace and the next request carries no workspace h
   assert.equal(after[0].workspace, undefined);
 });
 
-test('an empty workspaces list offers to create one', async () => {
-  skip('the demo data has no signed-in account without a workspace, and nothing in the platform contract removes the last one');
+test('an empty workspaces list offers to create one', async ({ server }) => {
+  const { page } = await openPage(server, { lang: 'en', path: '/auth/login' });
+  await signInNewDevice(server, page, NO_OFFICE);
+  const empty = page.getByTestId('workspaces-empty');
+  await empty.waitFor();
+  assert.match(await empty.innerText(), /There is no work space/);
+  assert.equal(await page.getByTestId('workspace-row').count(), 0);
+  await empty.getByRole('button', { name: 'Create Workspace' }).waitFor();
 });
