@@ -65,9 +65,9 @@ TEST_F(StoreTest, DemoSeedsOnceAndResets) {
     Config config;
     seed::seed_demo(*db_, config);
     EXPECT_EQ(count("workspaces"), 2);
-    EXPECT_EQ(count("users"), 12);
+    EXPECT_EQ(count("users"), 13);
     seed::seed_demo(*db_, config);  // a store with accounts is left alone
-    EXPECT_EQ(count("users"), 12);
+    EXPECT_EQ(count("users"), 13);
     auto statuses = db_->rows("SELECT DISTINCT status FROM leave_requests ORDER BY status");
     EXPECT_EQ(statuses.size(), 3u);
     db_->exec("DELETE FROM leave_requests");
