@@ -4,6 +4,7 @@ import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import { createReport, processesOf } from './harness.mjs';
 import { signInSurvivesRestart } from './signin-restart.mjs';
 import { newSession, sleep, startDriver, waitFor } from './webdriver.mjs';
 
@@ -36,39 +37,13 @@ fs.chmodSync(exe, 0o755);
 fs.writeFileSync(`${exe}.old`, 'left over by an earlier update');
 const appdata = path.join(work, 'appdata');
 
-let passed = 0;
-let failed = 0;
-async function check(name, body) {
-  try {
-    await body();
-    passed += 1;
-    console.log(`ok - ${name}`);
-  } catch (error) {
-    failed += 1;
-    console.log(`not ok - ${name}: ${error.message}`);
-  }
-}
-// Counted as neither passed nor failed: the run cannot prove it here.
-function skip(name, reason) {
-  console.log(`skip - ${name}: ${reason}`);
-}
+const { check, skip, fail, finish } = createReport();
+const ourProcesses = () => processesOf(exe);
+
 function assertEqual(actual, expected, what) {
   if (JSON.stringify(actual) !== JSON.stringify(expected)) {
     throw new Error(`${what}: expected ${JSON.stringify(expected)}, got ${JSON.stringify(actual)}`);
   }
-}
-
-function ourProcesses() {
-  return fs
-    .readdirSync('/proc')
-    .filter((pid) => /^\d+$/.test(pid))
-    .filter((pid) => {
-      try {
-        return fs.readlinkSync(`/proc/${pid}/exe`) === exe;
-      } catch {
-        return false;
-      }
-    });
 }
 
 function pixel(file, x, y) {
@@ -211,8 +186,7 @@ try {
     if (corner.toUpperCase() === 'FFFFFF') throw new Error('the window shows white');
   });
 } catch (error) {
-  failed += 1;
-  console.log(`not ok - session: ${error.message}\n${driver.stderr()}`);
+  fail('session', `${error.message}\n${driver.stderr()}`);
 } finally {
   if (session) await session.close().catch(() => {});
   await driver.stop();
@@ -271,5 +245,4 @@ await check('a start that cannot open the window prints "Error:" and fails', asy
 });
 
 fs.rmSync(work, { recursive: true, force: true });
-console.log(`${passed} passed, ${failed} failed`);
-process.exit(failed === 0 ? 0 : 1);
+finish();

@@ -4,23 +4,14 @@ import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import { createReport, processesOf } from '../e2e/harness.mjs';
 import { newSession, sleep, startDriver, waitFor } from '../e2e/webdriver.mjs';
 
 const [builtExe, serverBin, caDir, port, signTool, buildDir] = process.argv.slice(2);
 const version = '1.32.0';
 
-let passed = 0;
-let failed = 0;
-async function check(name, body) {
-  try {
-    await body();
-    passed += 1;
-    console.log(`ok - ${name}`);
-  } catch (error) {
-    failed += 1;
-    console.log(`not ok - ${name}: ${error.message}`);
-  }
-}
+const { check, fail, finish } = createReport();
+
 function assert(condition, what) {
   if (!condition) throw new Error(what);
 }
@@ -59,16 +50,6 @@ await new Promise((resolve, reject) => {
   server.once('exit', (code) => reject(new Error(`test server exited with ${code}`)));
 });
 
-function processesOf(file) {
-  return fs.readdirSync('/proc').filter((pid) => {
-    if (!/^\d+$/.test(pid)) return false;
-    try {
-      return fs.readlinkSync(`/proc/${pid}/exe`) === file;
-    } catch {
-      return false;
-    }
-  });
-}
 
 const driver = await startDriver(process.env);
 let session;
@@ -194,8 +175,7 @@ try {
     console.log(`# after install: ${shot}`);
   });
 } catch (error) {
-  failed += 1;
-  console.log(`not ok - session: ${error.message}\n${driver.stderr()}`);
+  fail('session', `${error.message}\n${driver.stderr()}`);
 } finally {
   if (session) await session.close().catch(() => {});
   await driver.stop();
@@ -205,5 +185,4 @@ try {
 }
 
 fs.rmSync(work, { recursive: true, force: true });
-console.log(`${passed} passed, ${failed} failed`);
-process.exit(failed === 0 ? 0 : 1);
+finish();
