@@ -1,6 +1,7 @@
+import { withAreaTexts } from './areas';
 import type { TranslationTable } from './en';
 
-export const ar: TranslationTable = {
+const baseAr: TranslationTable = {
   general: {
     appName: 'كيلفورا شات',
     pageNotFound: 'الصفحة غير موجودة',
@@ -113,3 +114,5 @@ export const ar: TranslationTable = {
     sample4: 'لنتمشَّ معاً قريباً',
   },
 };
+
+export const ar = withAreaTexts(baseAr, 'ar');

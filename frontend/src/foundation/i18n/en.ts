@@ -1,4 +1,6 @@
-export const en = {
+import { withAreaTexts } from './areas';
+
+const baseEn = {
   general: {
     appName: 'Kelvora Chat',
     pageNotFound: 'page not found',
@@ -112,4 +114,7 @@ export const en = {
   },
 };
 
-export type TranslationTable = typeof en;
+/** The shape every language's base table has; the feature areas' texts are merged on top. */
+export type TranslationTable = typeof baseEn;
+
+export const en = withAreaTexts(baseEn, 'en');
