@@ -1,0 +1,122 @@
+// Pure rules of one conversation's timeline: which message is the first unread one,
+// what a read report changes, and what a pending jump does next. No React, no cache.
+
+export interface TimelineReceipt {
+  id?: string | number | null;
+  read_at?: string | null;
+}
+
+export interface TimelineMessage {
+  id?: string | number | null;
+  sender_id?: string | number | null;
+  created_at?: string | null;
+  receipts?: TimelineReceipt[] | null;
+  mentions?: { id?: string | number | null }[] | null;
+  isSoftDeleted?: boolean;
+}
+
+const text = (value: unknown) => (value === undefined || value === null ? '' : String(value));
+const time = (message: TimelineMessage) => Date.parse(message.created_at ?? '') || 0;
+
+/** Own messages and those the member has a read (or no) receipt for count as read. */
+export function isReadBy(message: TimelineMessage, memberId: string): boolean {
+  if (text(message.sender_id) === memberId) return true;
+  const receipt = (message.receipts ?? []).find((item) => text(item.id) === memberId);
+  return !receipt || !!receipt.read_at;
+}
+
+export function isUnreadFor(message: TimelineMessage, memberId: string): boolean {
+  return !isReadBy(message, memberId);
+}
+
+/**
+ * Walks from the newest message back to the first own-or-read one; the message just
+ * newer than it opens the unread run. `messages` runs oldest to newest.
+ */
+export function findFirstUnread<T extends TimelineMessage>(messages: readonly T[], memberId: string): T | undefined {
+  for (let index = messages.length - 1; index >= 0; index -= 1) {
+    if (isReadBy(messages[index], memberId)) {
+      return index === messages.length - 1 ? undefined : messages[index + 1];
+    }
+  }
+  return undefined;
+}
+
+export interface ReadReport {
+  messageId: string;
+  /** The conversation's unread count to set, or undefined to leave the counters alone. */
+  unreadCount: number | undefined;
+}
+
+/**
+ * What reporting `message` as read does, given the last reported one. `loaded` runs
+ * oldest to newest; undefined means nothing is reported.
+ */
+export function readReportFor(
+  message: TimelineMessage,
+  lastReported: TimelineMessage | undefined,
+  loaded: readonly TimelineMessage[],
+  conversationUnread: number,
+): ReadReport | undefined {
+  const id = text(message.id);
+  if (!id) return undefined;
+  if (lastReported) {
+    if (text(lastReported.id) === id) return undefined;
+    if (!(time(message) > time(lastReported))) return undefined;
+  }
+  const index = loaded.findIndex((item) => text(item.id) === id);
+  if (index < 0) return { messageId: id, unreadCount: 0 };
+  const after = loaded.length - 1 - index;
+  return { messageId: id, unreadCount: after <= conversationUnread ? after : undefined };
+}
+
+/** Unread mentions left: loaded messages newer than the last reported one that mention the member. */
+export function mentionsAfter(lastReported: TimelineMessage | undefined, loaded: readonly TimelineMessage[], memberId: string): number {
+  const index = lastReported ? loaded.findIndex((item) => text(item.id) === text(lastReported.id)) : -1;
+  let count = 0;
+  for (let i = index + 1; i < loaded.length; i += 1) {
+    if ((loaded[i].mentions ?? []).some((mention) => text(mention.id) === memberId)) count += 1;
+  }
+  return count;
+}
+
+export type JumpStep = 'none' | 'discard' | 'scroll' | 'load-older' | 'wait' | 'not-found';
+
+/** The next move towards a jump target in the conversation on screen. */
+export function jumpStep(
+  target: { chatId?: unknown; messageId?: unknown } | null | undefined,
+  shownChatId: string,
+  loaded: readonly TimelineMessage[],
+  paging: { hasNextPage: boolean; isFetching: boolean },
+): JumpStep {
+  if (!target) return 'none';
+  if (text(target.chatId) !== shownChatId) return 'discard';
+  const wanted = text(target.messageId);
+  if (loaded.some((item) => text(item.id) === wanted)) return 'scroll';
+  if (paging.isFetching) return 'wait';
+  return paging.hasNextPage ? 'load-older' : 'not-found';
+}
+
+/** The oldest of the n newest loaded messages: where the unread button scrolls. */
+export function unreadButtonIndex(count: number, length: number): number {
+  return Math.max(0, length - Math.max(1, count));
+}
+
+/** A conversation's drawn list: every page's newest-first data, reversed to run oldest to newest. */
+export function drawnMessages<T extends TimelineMessage>(pages: readonly { data?: readonly T[] | null }[] | undefined): T[] {
+  const out: T[] = [];
+  for (let p = (pages?.length ?? 0) - 1; p >= 0; p -= 1) {
+    const data = pages![p].data ?? [];
+    for (let i = data.length - 1; i >= 0; i -= 1) if (!data[i].isSoftDeleted) out.push(data[i]);
+  }
+  return out;
+}
+
+/** Virtuoso keeps the scroll position on a prepend when the first index moves back by the prepended count. */
+export const FIRST_INDEX_BASE = 1_000_000_000;
+
+export function nextFirstItemIndex(previousIndex: number, previousFirstKey: string | undefined, keys: readonly string[]): number {
+  if (previousFirstKey === undefined) return previousIndex;
+  const position = keys.indexOf(previousFirstKey);
+  return position > 0 ? previousIndex - position : previousIndex;
+}
