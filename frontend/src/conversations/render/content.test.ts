@@ -1,0 +1,139 @@
+// @vitest-environment jsdom
+import { describe, expect, it } from 'vitest';
+import { hasMarkup, markdownToHtml, messageHtml, renderMessageContent } from './content';
+
+function parse(html: string): HTMLElement {
+  const box = document.createElement('div');
+  box.innerHTML = html;
+  return box;
+}
+
+describe('hasMarkup', () => {
+  it.each([
+    ['<p>hello</p>', true],
+    ['a <b>bold</b> word', true],
+    ['line<br/>next', true],
+    ['<span class="mention">@x</span>', true],
+    ['plain **markdown**', false],
+    ['3 < 4 and 5 > 2', false],
+    ['a <- b', false],
+  ])('%s → %s', (content, expected) => {
+    expect(hasMarkup(content)).toBe(expected);
+  });
+});
+
+describe('hostile content', () => {
+  it.each([
+    ['script element', '<p>hi</p><script>alert(1)</script>'],
+    ['event handler', '<img src="x.png" onerror="alert(1)">'],
+    ['handler on a paragraph', '<p onclick="alert(1)">click</p>'],
+    ['script URL in markup', '<a href="javascript:alert(1)">x</a>'],
+    ['script URL with entities and spaces', '<a href=" jav&#x09;ascript:alert(1)">x</a>'],
+    ['script URL in Markdown', '[x](javascript:alert(1))'],
+    ['data URL link in Markdown', '[x](data:text/html;base64,PHNjcmlwdD5hbGVydCgxKTwvc2NyaXB0Pg==)'],
+    ['vbscript URL', '<a href="vbscript:msgbox(1)">x</a>'],
+    ['iframe', '<iframe src="https://evil.example"></iframe>'],
+    ['svg with handler', '<svg><g onload="alert(1)"></g></svg>'],
+    ['style sheet', '<style>body{display:none}</style><p>x</p>'],
+    ['form posting elsewhere', '<form action="https://evil.example"><input name="password"><button>Go</button></form>'],
+    ['object', '<object data="evil.swf"></object>'],
+    ['Markdown image with handler-like title', '![a](x.png "t\\" onerror=\\"alert(1)")'],
+  ])('%s leaves nothing that runs', (_name, content) => {
+    const box = parse(renderMessageContent(content));
+    const all = [box, ...box.querySelectorAll('*')];
+    for (const element of all) {
+      for (const attribute of element.attributes) {
+        expect(attribute.name.startsWith('on')).toBe(false);
+        expect(attribute.value.replace(/\s/g, '').toLowerCase()).not.toMatch(/^(javascript|vbscript|data:text)/);
+      }
+    }
+    expect(box.querySelector('script, iframe, style, form, object, embed, button')).toBeNull();
+  });
+
+  it('keeps the text around what it removes', () => {
+    expect(parse(renderMessageContent('<p>hi <script>x()</script>there</p>')).textContent).toBe('hi there');
+  });
+});
+
+describe('markup', () => {
+  const mention =
+    '<p>hello <span class="mention custom-mention" data-mention-suggestion-char="@" data-mention-type="chatRole" data-label="Lawyers" data-id="7" data-color="#ff0000" style="--chat-role-color: #ff0000">@Lawyers</span></p>';
+
+  it('keeps a mention with its data attributes, class and colour variable', () => {
+    const span = parse(renderMessageContent(mention)).querySelector('span')!;
+    expect(span.className).toBe('mention custom-mention');
+    expect(span.dataset).toMatchObject({ mentionSuggestionChar: '@', mentionType: 'chatRole', label: 'Lawyers', id: '7', color: '#ff0000' });
+    expect(span.getAttribute('style')).toContain('--chat-role-color');
+  });
+
+  it('opens links away from the app', () => {
+    const link = parse(renderMessageContent('<p><a href="https://example.com">x</a></p>')).querySelector('a')!;
+    expect(link.getAttribute('href')).toBe('https://example.com');
+    expect(link.getAttribute('target')).toBe('_blank');
+    expect(link.getAttribute('rel')).toBe('noopener noreferrer');
+  });
+
+  it('keeps the formatting the composer writes', () => {
+    const box = parse(renderMessageContent('<p><strong>b</strong> <em>i</em> <u>u</u> <s>s</s> <code>c</code></p>'));
+    expect([...box.querySelectorAll('p > *')].map((node) => node.tagName)).toEqual(['STRONG', 'EM', 'U', 'S', 'CODE']);
+  });
+});
+
+describe('Markdown', () => {
+  it.each([
+    ['&&under&&', '<p><u>under</u></p>'],
+    ['a &&two words&& b', '<p>a <u>two words</u> b</p>'],
+    ['&&**bold** inside&&', '<p><u><strong>bold</strong> inside</u></p>'],
+    ['**bold** and _em_', '<p><strong>bold</strong> and <em>em</em></p>'],
+    ['~~gone~~', '<p><del>gone</del></p>'],
+    ['one\ntwo', '<p>one<br>two</p>'],
+    ['`a && b && c`', '<p><code>a &amp;&amp; b &amp;&amp; c</code></p>'],
+    ['only && one', '<p>only &amp;&amp; one</p>'],
+  ])('%s', (text, html) => {
+    expect(renderMessageContent(text).trim()).toBe(html);
+  });
+
+  it.each([
+    ['# title', 'H1'],
+    ['> quote', 'BLOCKQUOTE'],
+    ['- a\n- b', 'UL'],
+    ['1. a\n2. b', 'OL'],
+    ['| a | b |\n|---|---|\n| 1 | 2 |', 'TABLE'],
+    ['```\ncode\n```', 'PRE'],
+  ])('%s keeps its %s', (text, tag) => {
+    expect(parse(renderMessageContent(text)).querySelector(tag.toLowerCase())).not.toBeNull();
+  });
+
+  it.each([
+    ['a rule', '---', 'hr'],
+    ['a task box', '- [x] done', 'input'],
+  ])('drops %s, which is not in the allow-list', (_name, text, selector) => {
+    expect(markdownToHtml(text)).toContain(`<${selector}`);
+    expect(parse(renderMessageContent(text)).querySelector(selector)).toBeNull();
+  });
+
+  it.each([
+    ['https://example.com/a', true],
+    ['mailto:a@example.com', true],
+    ['tel:+9665000', true],
+    ['xmpp:a@example.com', true],
+    ['/relative/path', true],
+    ['javascript:alert(1)', false],
+    ['data:text/html,x', false],
+  ])('a link to %s survives: %s', (href, kept) => {
+    const link = parse(renderMessageContent(`[x](${href})`)).querySelector('a')!;
+    expect(link.hasAttribute('href')).toBe(kept);
+  });
+
+  it('keeps a data URL only as the source of an image', () => {
+    const src = 'data:image/png;base64,iVBORw0KGgo=';
+    expect(parse(renderMessageContent(`![pic](${src})`)).querySelector('img')!.getAttribute('src')).toBe(src);
+  });
+});
+
+describe('messageHtml', () => {
+  it('answers the same text from its cache and handles missing content', () => {
+    expect(messageHtml('**x**')).toBe(messageHtml('**x**'));
+    expect(messageHtml(undefined)).toBe('');
+  });
+});
