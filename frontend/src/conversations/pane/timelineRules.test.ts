@@ -1,7 +1,5 @@
 import { describe, expect, it } from 'vitest';
 import {
-  drawnMessages,
-  findFirstUnread,
   jumpStep,
   mentionsAfter,
   nextFirstItemIndex,
@@ -18,28 +16,6 @@ function msg(id: string, kind: 'own' | 'read' | 'unread' | 'plain', extra: Parti
   const receipts = kind === 'read' ? [{ id: ME, read_at: '2026-01-01T00:00:00Z' }] : kind === 'unread' ? [{ id: ME, read_at: null }, { id: '9', read_at: 'x' }] : [];
   return { id, sender_id: kind === 'own' ? ME : '3', created_at: new Date(Date.UTC(2026, 0, 1) + clock).toISOString(), receipts, ...extra };
 }
-const ids = (list: TimelineMessage[] | TimelineMessage | undefined) => (Array.isArray(list) ? list.map((m) => m.id) : list?.id);
-
-describe('findFirstUnread', () => {
-  it.each([
-    ['every loaded message unread', ['unread', 'unread', 'unread'], undefined],
-    ['newest already read', ['unread', 'read'], undefined],
-    ['newest is own', ['unread', 'own'], undefined],
-    ['two unread after a read one', ['read', 'unread', 'unread'], 'm1'],
-    ['unread after own', ['own', 'unread'], 'm1'],
-    ['no receipt counts as read', ['plain', 'unread'], 'm1'],
-    ['only the newest run counts', ['unread', 'read', 'unread'], 'm2'],
-    ['empty list', [], undefined],
-  ] as const)('%s', (_name, kinds, expected) => {
-    const list = kinds.map((kind, index) => msg(`m${index}`, kind));
-    expect(ids(findFirstUnread(list, ME))).toBe(expected);
-  });
-
-  it('member ids arriving as numbers compare as text', () => {
-    const list = [msg('a', 'read'), { ...msg('b', 'unread'), receipts: [{ id: 7, read_at: null }] }];
-    expect(ids(findFirstUnread(list, ME))).toBe('b');
-  });
-});
 
 describe('readReportFor', () => {
   const loaded = [msg('a', 'read'), msg('b', 'unread'), msg('c', 'unread'), msg('d', 'unread')];
@@ -88,12 +64,6 @@ describe('jumpStep', () => {
 });
 
 describe('list helpers', () => {
-  it('draws pages oldest to newest without soft-deleted messages', () => {
-    const pages = [{ data: [msg('e', 'read'), msg('d', 'read', { isSoftDeleted: true }), msg('c', 'read')] }, { data: [msg('b', 'read'), msg('a', 'read')] }];
-    expect(ids(drawnMessages(pages))).toEqual(['a', 'b', 'c', 'e']);
-    expect(drawnMessages(undefined)).toEqual([]);
-  });
-
   it.each([
     ['three unread of ten', 3, 10, 7],
     ['more unread than loaded', 30, 10, 0],

@@ -1,5 +1,5 @@
-// Pure rules of one conversation's timeline: which message is the first unread one,
-// what a read report changes, and what a pending jump does next. No React, no cache.
+// Pure rules of the pane: what a read report changes, what a pending jump does next, and
+// where the scroll goes. No React, no cache.
 
 export interface TimelineReceipt {
   id?: string | number | null;
@@ -17,30 +17,6 @@ export interface TimelineMessage {
 
 const text = (value: unknown) => (value === undefined || value === null ? '' : String(value));
 const time = (message: TimelineMessage) => Date.parse(message.created_at ?? '') || 0;
-
-/** Own messages and those the member has a read (or no) receipt for count as read. */
-export function isReadBy(message: TimelineMessage, memberId: string): boolean {
-  if (text(message.sender_id) === memberId) return true;
-  const receipt = (message.receipts ?? []).find((item) => text(item.id) === memberId);
-  return !receipt || !!receipt.read_at;
-}
-
-export function isUnreadFor(message: TimelineMessage, memberId: string): boolean {
-  return !isReadBy(message, memberId);
-}
-
-/**
- * Walks from the newest message back to the first own-or-read one; the message just
- * newer than it opens the unread run. `messages` runs oldest to newest.
- */
-export function findFirstUnread<T extends TimelineMessage>(messages: readonly T[], memberId: string): T | undefined {
-  for (let index = messages.length - 1; index >= 0; index -= 1) {
-    if (isReadBy(messages[index], memberId)) {
-      return index === messages.length - 1 ? undefined : messages[index + 1];
-    }
-  }
-  return undefined;
-}
 
 export interface ReadReport {
   messageId: string;
@@ -100,16 +76,6 @@ export function jumpStep(
 /** The oldest of the n newest loaded messages: where the unread button scrolls. */
 export function unreadButtonIndex(count: number, length: number): number {
   return Math.max(0, length - Math.max(1, count));
-}
-
-/** A conversation's drawn list: every page's newest-first data, reversed to run oldest to newest. */
-export function drawnMessages<T extends TimelineMessage>(pages: readonly { data?: readonly T[] | null }[] | undefined): T[] {
-  const out: T[] = [];
-  for (let p = (pages?.length ?? 0) - 1; p >= 0; p -= 1) {
-    const data = pages![p].data ?? [];
-    for (let i = data.length - 1; i >= 0; i -= 1) if (!data[i].isSoftDeleted) out.push(data[i]);
-  }
-  return out;
 }
 
 /** Virtuoso keeps the scroll position on a prepend when the first index moves back by the prepended count. */

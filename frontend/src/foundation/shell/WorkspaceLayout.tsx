@@ -1,9 +1,10 @@
-import { useEffect, useRef } from 'react';
+import { useEffect } from 'react';
 import { Outlet } from 'react-router';
 import { useTranslation } from 'react-i18next';
 import { useQueryClient } from '@tanstack/react-query';
 import { useRealtime } from '../../realtime/useRealtime';
 import { QueryKeys } from '../query/queryKeys';
+import { VisitedRefreshers } from '../../conversations/pane/VisitedRefreshers';
 import { ModalHost } from './ModalHost';
 import { useDefaultCurrency } from './useDefaultCurrency';
 
@@ -25,35 +26,6 @@ function useListRefresh(isConnected: boolean) {
   }, [isConnected, client]);
 }
 
-/** Tells the visited-conversation refreshers when to catch up: visibility changes and reconnects. */
-export function useCatchUpSignal(run: () => Promise<unknown>) {
-  const { isConnected } = useRealtime();
-  const wasConnected = useRef(false);
-  const pending = useRef(false);
-  const runRef = useRef(run);
-  runRef.current = run;
-  useEffect(() => {
-    const trigger = () => {
-      if (pending.current) return;
-      pending.current = true;
-      runRef.current().finally(() => {
-        pending.current = false;
-      });
-    };
-    document.addEventListener('visibilitychange', trigger);
-    return () => document.removeEventListener('visibilitychange', trigger);
-  }, []);
-  useEffect(() => {
-    if (isConnected && wasConnected.current && !pending.current) {
-      pending.current = true;
-      runRef.current().finally(() => {
-        pending.current = false;
-      });
-    }
-    if (isConnected) wasConnected.current = true;
-  }, [isConnected]);
-}
-
 export function WorkspaceLayout() {
   const { i18n } = useTranslation();
   const { isConnected } = useRealtime();
@@ -65,6 +37,7 @@ export function WorkspaceLayout() {
         <Outlet />
       </div>
       <ModalHost />
+      <VisitedRefreshers />
     </div>
   );
 }

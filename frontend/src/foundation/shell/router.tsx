@@ -17,7 +17,8 @@ export function RouteLoading() {
 
 const auth = () => import('../../session/auth.bundle');
 const workspaces = () => import('../../session/workspaces.bundle');
-const chat = () => import('../../session/chat.bundle');
+const workspaceViews = () => import('../../session/chat.bundle');
+const chat = () => import('../../conversations/pane/chat.bundle');
 
 export const routes: RouteObject[] = [
   {
@@ -55,7 +56,7 @@ export const routes: RouteObject[] = [
             element: <WorkspaceLayout />,
             children: [
               { path: 'chat', lazy: async () => ({ Component: (await chat()).ChatRoute }) },
-              { path: 'profile', lazy: async () => ({ Component: (await chat()).ProfileRoute }) },
+              { path: 'profile', lazy: async () => ({ Component: (await workspaceViews()).ProfileRoute }) },
             ],
           },
           { path: '/', element: null },

@@ -1,0 +1,59 @@
+import { useEffect, useMemo, useState } from 'react';
+import { useSession } from '../../session/session';
+import { ACTIVE_FIELD, useActiveConversation } from '../model/activeConversation';
+import { sameId, useChatDetailsQuery, useChatListQuery, type ChatMessage, type ConversationChatType, type ListSection } from '../model';
+import { DetailsPanel } from './DetailsPanel';
+import { MessageTimeline } from './MessageTimeline';
+import { NoSelectedChat, PaneSkeleton } from './PaneStates';
+import { PaneHeader } from './PaneHeader';
+import { PaneComposer, PaneRow } from './paneSlots';
+import { addVisited } from './visited';
+
+const SECTION_OF: Record<ConversationChatType, ListSection> = {
+  chat: 'chat',
+  groups: 'groups',
+  'group-threads': 'groups',
+  cases: 'cases',
+  'cases-threads': 'cases',
+};
+
+/** The right side of the chat view: whatever conversation the section has selected. */
+export function ConversationPane({ chatType }: { chatType: ConversationChatType }) {
+  const activeId = useActiveConversation((state) => state[ACTIVE_FIELD[chatType]]);
+  if (!activeId) return <NoSelectedChat />;
+  // A new conversation means a new pane: reading state, divider and reply draft start over.
+  return <OpenConversation key={`${chatType}:${activeId}`} conversationId={activeId} chatType={chatType} />;
+}
+
+function OpenConversation({ conversationId, chatType }: { conversationId: string; chatType: ConversationChatType }) {
+  const { session } = useSession();
+  const memberId = session?.member_id === undefined ? '' : String(session.member_id);
+  const list = useChatListQuery(SECTION_OF[chatType]);
+  const details = useChatDetailsQuery(conversationId);
+  const fromList = useMemo(() => list.data?.find((item) => sameId(item.id, conversationId)), [list.data, conversationId]);
+  const conversation = fromList ?? details.data ?? undefined;
+  const [detailsOpen, setDetailsOpen] = useState(false);
+  const [replyTo, setReplyTo] = useState<ChatMessage | null>(null);
+
+  useEffect(() => {
+    addVisited('chats', conversationId);
+  }, [conversationId]);
+
+  if (!conversation) return <PaneSkeleton />;
+  return (
+    <div className="flex h-full min-w-0 flex-1" data-testid="conversation-pane" data-conversation-id={conversationId}>
+      <section className="flex min-w-0 flex-1 flex-col bg-surface-2 dark:bg-[#18181c]">
+        <PaneHeader conversation={conversation} chatType={chatType} detailsOpen={detailsOpen} onToggleDetails={() => setDetailsOpen((open) => !open)} />
+        <MessageTimeline
+          conversationId={conversationId}
+          chatType={chatType}
+          conversation={conversation}
+          memberId={memberId}
+          renderRow={(row) => <PaneRow {...row} conversation={conversation} chatType={chatType} onReply={setReplyTo} />}
+        />
+        <PaneComposer conversation={conversation} chatType={chatType} replyTo={replyTo} onReplyChange={setReplyTo} />
+      </section>
+      {detailsOpen && <DetailsPanel conversation={conversation} onClose={() => setDetailsOpen(false)} />}
+    </div>
+  );
+}

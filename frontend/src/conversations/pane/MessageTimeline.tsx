@@ -1,0 +1,183 @@
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { useTranslation } from 'react-i18next';
+import { Virtuoso, type VirtuosoHandle } from 'react-virtuoso';
+import { useTimelineQuery } from '../model/queries/timeline';
+import { firstUnreadMessage, isUnreadFor, visibleMessages } from '../model/timeline';
+import { idText, type ChatMessage, type Conversation, type ConversationChatType } from '../model/types';
+import { Spinner } from '../../foundation/ui/Spinner';
+import { FloatingButtons } from './FloatingButtons';
+import { TimelineEmpty, TimelineError, TimelineSkeleton } from './TimelineStates';
+import { useJumpToMessage } from './useJumpToMessage';
+import { useReadReporting } from './useReadReporting';
+import { FIRST_INDEX_BASE, nextFirstItemIndex, unreadButtonIndex } from './timelineRules';
+
+const AT_BOTTOM_PX = 30;
+
+export interface TimelineRowProps {
+  message: ChatMessage;
+  previous: ChatMessage | undefined;
+  firstUnread: ChatMessage | undefined;
+}
+
+interface Props {
+  conversationId: string;
+  chatType: ConversationChatType;
+  conversation: Conversation | undefined;
+  memberId: string;
+  renderRow: (props: TimelineRowProps) => ReactNode;
+}
+
+const keyOf = (message: ChatMessage) => idText(message.id) || `temp:${message.temp_id ?? ''}`;
+
+/**
+ * The virtualized list of one conversation: only rows near the viewport are in the document;
+ * older pages are prepended by moving Virtuoso's first index back, so nothing jumps.
+ */
+export function MessageTimeline({ conversationId, chatType, conversation, memberId, renderRow }: Props) {
+  const { t } = useTranslation();
+  const query = useTimelineQuery(conversationId);
+  const { data, hasNextPage, isFetchingNextPage, fetchNextPage, isPending, isError, refetch } = query;
+  const messages = useMemo(() => visibleMessages(data), [data]);
+  const keys = useMemo(() => messages.map(keyOf), [messages]);
+  const virtuoso = useRef<VirtuosoHandle>(null);
+  const [scroller, setScroller] = useState<HTMLElement | null>(null);
+
+  // Prepends move the first index back by the count that appeared above the old first row.
+  const firstIndex = useRef({ index: FIRST_INDEX_BASE, key: undefined as string | undefined });
+  const firstItemIndex = useMemo(() => {
+    const next = nextFirstItemIndex(firstIndex.current.index, firstIndex.current.key, keys);
+    firstIndex.current = { index: next, key: keys[0] };
+    return next;
+  }, [keys]);
+
+  // First unread: on first show, then whenever the newest message changes while there is none.
+  const [firstUnread, setFirstUnread] = useState<ChatMessage | undefined>(undefined);
+  const firstUnreadSettled = useRef(false);
+  const newestKey = keys[keys.length - 1];
+  useEffect(() => {
+    if (messages.length === 0) return;
+    if (firstUnreadSettled.current && firstUnread) return;
+    firstUnreadSettled.current = true;
+    const found = firstUnreadMessage(messages, memberId);
+    if (found) setFirstUnread(found);
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- only the newest message matters here
+  }, [newestKey, memberId]);
+
+  const atBottom = useRef(true);
+  const [showAtBottom, setShowAtBottom] = useState(true);
+  const dividerScrolled = useRef(false);
+  const reading = useReadReporting({ conversationId, chatType, conversation, messages, memberId });
+
+  // Stick to the bottom (or to the divider, once) while the member is there.
+  const dividerKey = firstUnread ? keyOf(firstUnread) : undefined;
+  useLayoutEffect(() => {
+    if (!atBottom.current || messages.length === 0) return;
+    const dividerIndex = dividerKey ? keys.indexOf(dividerKey) : -1;
+    if (dividerIndex >= 0 && !dividerScrolled.current) {
+      dividerScrolled.current = true;
+      virtuoso.current?.scrollToIndex({ index: dividerIndex, align: 'start', behavior: 'auto' });
+      return;
+    }
+    virtuoso.current?.scrollToIndex({ index: messages.length - 1, align: 'end', behavior: 'auto' });
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [messages.length, dividerKey]);
+
+  const onAtBottom = useCallback(
+    (value: boolean) => {
+      atBottom.current = value;
+      setShowAtBottom(value);
+      if (value) reading.reportNewest();
+    },
+    [reading],
+  );
+
+  const { highlighted, jumping, cancelJump } = useJumpToMessage({
+    conversationId,
+    chatType,
+    messages,
+    hasNextPage: !!hasNextPage,
+    isFetching: isFetchingNextPage || isPending,
+    loadOlder: () => void fetchNextPage(),
+    scrollTo: (index) => virtuoso.current?.scrollToIndex({ index, align: 'center', behavior: 'smooth' }),
+  });
+
+  // The older-page marker asks for a page when it is wholly inside the scroll area.
+  const marker = useRef<HTMLDivElement | null>(null);
+  const [markerEl, setMarkerEl] = useState<HTMLDivElement | null>(null);
+  marker.current = markerEl;
+  useEffect(() => {
+    if (!markerEl || !scroller) return;
+    const observer = new IntersectionObserver(
+      (entries) => {
+        if (entries.some((entry) => entry.intersectionRatio >= 0.99) && !query.isFetchingNextPage) void fetchNextPage();
+      },
+      { root: scroller, threshold: [0.99] },
+    );
+    observer.observe(markerEl);
+    return () => observer.disconnect();
+  }, [markerEl, scroller, fetchNextPage, query.isFetchingNextPage]);
+
+  useEffect(() => reading.observeIn(scroller), [reading, scroller]);
+
+  const unread = conversation?.unread_count ?? 0;
+  const scrollToUnread = () => virtuoso.current?.scrollToIndex({ index: unreadButtonIndex(unread, messages.length), align: 'start', behavior: 'smooth' });
+  const scrollToBottom = () => virtuoso.current?.scrollToIndex({ index: messages.length - 1, align: 'end', behavior: 'smooth' });
+
+  if (isPending) return <TimelineSkeleton />;
+  if (isError && messages.length === 0) return <TimelineError onRetry={() => void refetch()} />;
+  if (messages.length === 0) return <TimelineEmpty />;
+
+  return (
+    <div className="relative min-h-0 flex-1" data-testid="message-timeline" data-first-unread={dividerKey ?? ''}>
+      <Virtuoso
+        ref={virtuoso}
+        scrollerRef={(element) => setScroller(element instanceof HTMLElement ? element : null)}
+        className="h-full [overflow-anchor:none]"
+        data={messages}
+        firstItemIndex={firstItemIndex}
+        initialTopMostItemIndex={{ index: messages.length - 1, align: 'end' }}
+        computeItemKey={(_index, message) => keyOf(message)}
+        atBottomThreshold={AT_BOTTOM_PX}
+        atBottomStateChange={onAtBottom}
+        increaseViewportBy={{ top: 600, bottom: 400 }}
+        role="log"
+        aria-label={t('Chat.pane.timeline')}
+        components={{
+          Header: () =>
+            hasNextPage ? (
+              <div ref={setMarkerEl} className="flex h-12 items-center justify-center text-ink-3" data-testid="older-marker" aria-label={t('Chat.pane.loadingOlder')}>
+                <Spinner className="size-5 text-primary" />
+              </div>
+            ) : (
+              <div className="h-4" />
+            ),
+          Footer: () => <div className="h-3" />,
+        }}
+        itemContent={(index, message) => {
+          const position = index - firstItemIndex;
+          const key = keyOf(message);
+          return (
+            <div
+              ref={isUnreadFor(message, memberId) ? reading.watch : undefined}
+              data-message-key={key}
+              data-testid="timeline-message"
+              data-message-id={idText(message.id)}
+              data-highlighted={highlighted === key || undefined}
+              className={`transition-colors duration-700 ${highlighted === key ? 'bg-amber-100/80 dark:bg-amber-400/20' : ''}`}
+            >
+              {renderRow({ message, previous: position > 0 ? messages[position - 1] : undefined, firstUnread })}
+            </div>
+          );
+        }}
+      />
+      <FloatingButtons
+        unread={unread}
+        atBottom={showAtBottom}
+        jumping={jumping}
+        onUnread={scrollToUnread}
+        onBottom={scrollToBottom}
+        onCancelJump={cancelJump}
+      />
+    </div>
+  );
+}
