@@ -44,42 +44,53 @@ export function buildClient(origin, outDir) {
 export async function startDevserver({ binary, port, clientDir }) {
   const dataDir = mkdtempSync(join(tmpdir(), 'kelvora-e2e-data-'));
   const origin = `http://127.0.0.1:${port}`;
-  const child = spawn(
-    binary,
-    ['--port', String(port), '--data-dir', dataDir, '--client-dir', clientDir, '--seed', 'demo', '--dev-hooks', '--allowed-origin', origin],
-    { stdio: ['ignore', 'pipe', 'pipe'] },
-  );
+  const args = ['--port', String(port), '--data-dir', dataDir, '--client-dir', clientDir, '--seed', 'demo', '--dev-hooks', '--allowed-origin', origin];
   let log = '';
-  child.stdout.on('data', (chunk) => (log += chunk));
-  child.stderr.on('data', (chunk) => (log += chunk));
-  const exited = new Promise((resolveExit) => child.once('exit', (code) => resolveExit(code)));
+  let child;
+  let exited;
 
-  const deadline = Date.now() + 20_000;
-  for (;;) {
-    if (child.exitCode !== null) throw new Error(`devserver exited with ${child.exitCode}:\n${log}`);
-    try {
-      const response = await fetch(`${origin}/__dev/outbox`);
-      if (response.ok) break;
-    } catch {
-      // not listening yet
+  const launch = async () => {
+    child = spawn(binary, args, { stdio: ['ignore', 'pipe', 'pipe'] });
+    child.stdout.on('data', (chunk) => (log += chunk));
+    child.stderr.on('data', (chunk) => (log += chunk));
+    exited = new Promise((resolveExit) => child.once('exit', (code) => resolveExit(code)));
+    const deadline = Date.now() + 20_000;
+    for (;;) {
+      if (child.exitCode !== null) throw new Error(`devserver exited with ${child.exitCode}:\n${log}`);
+      try {
+        const response = await fetch(`${origin}/__dev/outbox`);
+        if (response.ok) break;
+      } catch {
+        // not listening yet
+      }
+      if (Date.now() > deadline) {
+        child.kill('SIGKILL');
+        throw new Error(`devserver did not start within 20 s:\n${log}`);
+      }
+      await new Promise((r) => setTimeout(r, 150));
     }
-    if (Date.now() > deadline) {
-      child.kill('SIGKILL');
-      throw new Error(`devserver did not start within 20 s:\n${log}`);
-    }
-    await new Promise((r) => setTimeout(r, 150));
-  }
+  };
 
+  const halt = async () => {
+    if (child.exitCode === null) {
+      child.kill('SIGTERM');
+      const timer = setTimeout(() => child.kill('SIGKILL'), 3000);
+      await exited;
+      clearTimeout(timer);
+    }
+  };
+
+  await launch();
   return {
     origin,
+    dataDir,
     log: () => log,
+    /** Stops the process but keeps its data, for tests of what clients do while it is away. */
+    halt,
+    /** Starts it again on the same port and data. */
+    resume: launch,
     async stop() {
-      if (child.exitCode === null) {
-        child.kill('SIGTERM');
-        const timer = setTimeout(() => child.kill('SIGKILL'), 3000);
-        await exited;
-        clearTimeout(timer);
-      }
+      await halt();
       rmSync(dataDir, { recursive: true, force: true });
     },
   };
