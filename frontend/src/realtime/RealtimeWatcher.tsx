@@ -2,8 +2,9 @@ import { useEffect } from 'react';
 import { useLocation } from 'react-router';
 import { useWorkspace } from '../session/workspaceStore';
 import { connectRealtime, loadRealtimeLibrary, resetRealtime } from './connection';
+import { RealtimeListeners } from './RealtimeListeners';
 
-/** Keeps the connection on the chosen workspace; none without one. */
+/** Keeps the connection on the chosen workspace, with the root listener sets; none without one. */
 export function RealtimeWatcher() {
   const workspaceId = useWorkspace()?.id;
   const { pathname } = useLocation();
@@ -13,5 +14,5 @@ export function RealtimeWatcher() {
     if (workspaceId === undefined || workspaceId === null) resetRealtime();
     else void loadRealtimeLibrary().then(() => connectRealtime(workspaceId));
   }, [workspaceId, skip]);
-  return null;
+  return skip || workspaceId === undefined || workspaceId === null ? null : <RealtimeListeners />;
 }

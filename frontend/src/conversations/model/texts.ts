@@ -4,6 +4,7 @@ export const modelTexts: AreaTexts = {
   en: {
     Chat: {
       notSet: 'Not Set',
+      smsDeviceConnected: 'Device connected successfully!',
       labels: {
         adding: 'Adding category...',
         added: 'Category added successfully!',
@@ -21,6 +22,7 @@ export const modelTexts: AreaTexts = {
   ar: {
     Chat: {
       notSet: 'غير محدد',
+      smsDeviceConnected: 'تم ربط الجهاز بنجاح!',
       labels: {
         adding: 'جارٍ إضافة الفئة...',
         added: 'تمت إضافة الفئة بنجاح!',
