@@ -4,3 +4,6 @@ export { SentMessageSet } from './delivery/sentMessages';
 export { INITIAL_UPLOAD_STATE, uploadStore, type UploadState, type UploadProgress } from './delivery/uploadStore';
 export { isLocalFile } from './delivery/deliver';
 export { extractMentions, extractChecklist } from './markup/extract';
+export { Composer, type ComposerProps } from './Composer';
+export { useComposerEditor, type ComposerEditorOptions, type ComposerEditor } from './editor/useComposerEditor';
+export { buildOptimisticMessage, checklistItemsOf } from './sending/optimisticMessage';
