@@ -1,0 +1,134 @@
+import { Fragment, useCallback, useMemo, useState, type KeyboardEvent } from 'react';
+import { useTranslation } from 'react-i18next';
+import { useLocation } from 'react-router';
+import { UserBar } from '../../desktop/settings/UserBar';
+import { ConnectionErrorBanner } from '../../realtime/ConnectionErrorBanner';
+import { useRealtime } from '../../realtime/useRealtime';
+import { useSession } from '../../session/session';
+import { registerCategoryModals } from './categoryModals';
+import { ConversationRow } from './ConversationRow';
+import { contactsDividerIndex, SECTION_LIST_ID, useActiveConversation, useChatLabelsQuery, useChatListQuery, type Conversation, type ListSection } from './fromModel';
+import { GroupsList } from './GroupsList';
+import { ListHeader } from './ListHeader';
+import { ListEmpty, ListError, ListSkeleton } from './ListStates';
+import { readListWidth, writeListWidth } from './listWidth';
+import { railTabs, sectionOf } from './railTabs';
+import { ResizeHandle } from './ResizeHandle';
+import { RowMenu } from './RowMenu';
+
+registerCategoryModals();
+
+/** Moves focus between rows with the arrow keys, Home and End. */
+function onListKeyDown(event: KeyboardEvent<HTMLDivElement>) {
+  const keys = ['ArrowDown', 'ArrowUp', 'Home', 'End'];
+  if (!keys.includes(event.key)) return;
+  const rows = Array.from(event.currentTarget.querySelectorAll<HTMLElement>('[data-row]'));
+  if (!rows.length) return;
+  const at = rows.indexOf(document.activeElement as HTMLElement);
+  let next = at;
+  if (event.key === 'ArrowDown') next = at < 0 ? 0 : Math.min(rows.length - 1, at + 1);
+  if (event.key === 'ArrowUp') next = at < 0 ? 0 : Math.max(0, at - 1);
+  if (event.key === 'Home') next = 0;
+  if (event.key === 'End') next = rows.length - 1;
+  event.preventDefault();
+  rows[next]?.focus();
+  rows[next]?.scrollIntoView({ block: 'nearest' });
+}
+
+const SELECTED_FIELD = { chat: 'activeChatId', groups: 'activeGroupId', cases: 'activeCaseChatId' } as const;
+
+export interface ConversationListPaneProps {
+  /** the user bar at the foot; the modal chat view leaves it out */
+  showUserBar?: boolean;
+}
+
+/** The resizable list of the current section's conversations. */
+export function ConversationListPane({ showUserBar = true }: ConversationListPaneProps) {
+  const { t } = useTranslation();
+  const { search } = useLocation();
+  const realtime = useRealtime();
+  const { session, hasChatPermission } = useSession();
+  const current = useActiveConversation((state) => state.currentChatContent);
+  const section = sectionOf(current);
+  const listSection: ListSection | undefined = section === 'chat' || section === 'groups' || section === 'cases' ? section : undefined;
+  const selectedId = useActiveConversation((state) => (listSection ? state[SELECTED_FIELD[listSection]] : null));
+  const select = useActiveConversation((state) => state.select);
+  const [width, setWidth] = useState(readListWidth);
+
+  const list = useChatListQuery(listSection ?? 'chat', { enabled: listSection !== undefined });
+  const labels = useChatLabelsQuery({ enabled: listSection === 'groups' });
+  const conversations = useMemo(() => list.data ?? [], [list.data]);
+  const me = session?.member_id;
+  const title = t(railTabs(session as Parameters<typeof railTabs>[0], false).find((tab) => tab.id === listSection)?.labelKey ?? 'Chat.Chats');
+  const searching = listSection ? (new URLSearchParams(search).get(`${SECTION_LIST_ID[listSection]}_search`) ?? '') !== '' : false;
+
+  const onSelect = useCallback(
+    (conversation: Conversation) => {
+      if (listSection) select(listSection, String(conversation.id));
+    },
+    [listSection, select],
+  );
+
+  const focusId = selectedId && conversations.some((item) => String(item.id) === selectedId) ? selectedId : conversations[0] ? String(conversations[0].id) : null;
+
+  const body = () => {
+    if (!listSection) return null;
+    if (list.isPending && !list.data) return <ListSkeleton />;
+    if (list.isError && !list.data) return <ListError onRetry={() => void list.refetch()} retrying={list.isFetching} />;
+    if (!conversations.length) return <ListEmpty searching={searching} />;
+    if (listSection === 'groups') {
+      return (
+        <GroupsList
+          groups={conversations}
+          labels={labels.data ?? []}
+          selectedId={selectedId}
+          focusId={focusId}
+          me={me}
+          onSelect={onSelect}
+          canReorder={hasChatPermission('change_groups_labels_order')}
+        />
+      );
+    }
+    const divider = listSection === 'chat' ? contactsDividerIndex(conversations) : -1;
+    return conversations.map((conversation, index) => {
+      const id = String(conversation.id);
+      return (
+        <Fragment key={id}>
+          {index === divider && (
+            <div role="separator" data-testid="contacts-divider" className="flex items-center gap-2 px-3 pt-3 pb-1 text-[11px] font-bold tracking-wide text-ink-3 uppercase dark:text-white/45">
+              <span>{t('Chat.Contacts')}</span>
+              <span className="h-px flex-1 bg-line dark:bg-white/10" />
+            </div>
+          )}
+          <RowMenu conversation={conversation} chatType={listSection}>
+            <ConversationRow conversation={conversation} selected={selectedId === id} focusable={focusId === id} me={me} onSelect={onSelect} />
+          </RowMenu>
+        </Fragment>
+      );
+    });
+  };
+
+  return (
+    <aside
+      data-testid="conversation-list"
+      data-section={listSection ?? section}
+      style={{ width }}
+      className="relative flex h-full shrink-0 flex-col border-e border-line bg-white dark:border-white/10 dark:bg-[#1f1f24]"
+    >
+      <ConnectionErrorBanner state={realtime} />
+      <ListHeader section={listSection ?? 'chat'} title={title} />
+      <div className="min-h-0 flex-1 overflow-y-auto overscroll-contain px-2 py-1.5" onKeyDown={onListKeyDown} aria-label={title} role="group">
+        {body()}
+      </div>
+      {showUserBar && <UserBar />}
+      <ResizeHandle
+        width={width}
+        onResize={setWidth}
+        onCommit={(next) => {
+          setWidth(next);
+          writeListWidth(next);
+        }}
+      />
+    </aside>
+  );
+}

@@ -1,0 +1,70 @@
+import { memo } from 'react';
+import { useTranslation } from 'react-i18next';
+import { conversationTitle, isConversationOnline, plainText, type Conversation, type Id } from './fromModel';
+import { CountBadge } from './CountBadge';
+import { GroupAvatar, PersonAvatar } from './ConversationIcon';
+import { rowTime } from './rowTime';
+
+export interface ConversationRowProps {
+  conversation: Conversation;
+  selected: boolean;
+  me: Id | undefined;
+  /** roving focus: only one row of the list is in the tab order */
+  focusable: boolean;
+  onSelect(conversation: Conversation): void;
+}
+
+function ConversationRowView({ conversation, selected, me, focusable, onSelect }: ConversationRowProps) {
+  const { t, i18n } = useTranslation();
+  const title = conversationTitle(conversation, t('Chat.notSet'));
+  const unread = conversation.unread_count ?? 0;
+  const mentions = conversation.un_read_mentions_count ?? 0;
+  const isPrivate = !conversation.is_group && !conversation.chat_id;
+  const online = isPrivate && isConversationOnline(conversation, me);
+  const preview = conversation.last_message ? plainText(conversation.last_message.content ?? '') : '';
+  const time = rowTime(conversation.last_message_at ?? conversation.last_message?.created_at, i18n.language);
+  return (
+    <button
+      type="button"
+      data-row
+      data-testid="conversation-row"
+      data-id={String(conversation.id)}
+      data-unread={unread}
+      aria-current={selected ? 'true' : undefined}
+      tabIndex={focusable ? 0 : -1}
+      onClick={() => onSelect(conversation)}
+      className={`group relative flex w-full items-center gap-2.5 rounded-lg px-2.5 py-2 text-start outline-none transition-colors focus-visible:ring-2 focus-visible:ring-primary/70 ${
+        selected ? 'bg-primary-soft text-primary dark:bg-primary/25 dark:text-white' : 'hover:bg-surface-2 dark:hover:bg-white/5'
+      }`}
+    >
+      {unread > 0 && <span aria-hidden className="absolute inset-y-2.5 start-0 w-[3px] rounded-e-full bg-primary" />}
+      {isPrivate ? (
+        <PersonAvatar name={title} online={online} onlineLabel={online ? t('Chat.online') : t('Chat.offline')} />
+      ) : (
+        <GroupAvatar isPublic={conversation.is_public !== false} />
+      )}
+      <span className="min-w-0 flex-1">
+        <span className="flex items-center gap-2">
+          <span
+            data-testid="conversation-title"
+            className={`min-w-0 flex-1 truncate text-[13.5px] ${unread > 0 ? (isPrivate ? 'font-bold' : 'font-semibold') : 'font-medium'} ${selected ? '' : 'text-ink dark:text-white/90'}`}
+          >
+            {title}
+          </span>
+          {time && <span className="shrink-0 text-[11px] text-ink-3 tabular-nums dark:text-white/45">{time}</span>}
+        </span>
+        <span className="mt-0.5 flex items-center gap-1.5">
+          <span className={`min-w-0 flex-1 truncate text-xs ${unread > 0 ? 'text-ink-2 dark:text-white/70' : 'text-ink-3 dark:text-white/45'}`}>{preview}</span>
+          {mentions > 0 && (
+            <span data-testid="mention-badge" className="inline-flex h-[18px] shrink-0 items-center rounded-full bg-amber-100 px-1.5 text-[11px] font-semibold text-amber-700 dark:bg-amber-400/20 dark:text-amber-300">
+              @ {mentions}
+            </span>
+          )}
+          <CountBadge count={unread} label={t('Chat.unreadCount', { count: unread })} />
+        </span>
+      </span>
+    </button>
+  );
+}
+
+export const ConversationRow = memo(ConversationRowView);

@@ -1,0 +1,169 @@
+import {
+  DndContext,
+  DragOverlay,
+  KeyboardSensor,
+  PointerSensor,
+  closestCenter,
+  pointerWithin,
+  useDraggable,
+  useDroppable,
+  useSensor,
+  useSensors,
+  type CollisionDetection,
+  type DragEndEvent,
+  type DragStartEvent,
+} from '@dnd-kit/core';
+import { GripVertical } from 'lucide-react';
+import { useState, type ReactNode } from 'react';
+import { useTranslation } from 'react-i18next';
+import { CategoryHeader } from './CategoryHeader';
+import { ConversationRow, type ConversationRowProps } from './ConversationRow';
+import { blockEndSlot, categoriesEndSlot, parseSlotId, slotBeforeCategory, slotBeforeGroup, slotId, type DropSlot } from './dropSlots';
+import { conversationTitle, groupsByCategory, type ChatLabel, type Conversation } from './fromModel';
+import { RowMenu } from './RowMenu';
+import { useReorderGroups, useReorderLabels } from './useReorder';
+
+type RowBase = Omit<ConversationRowProps, 'conversation' | 'selected' | 'focusable'>;
+
+export interface GroupsListProps extends RowBase {
+  groups: Conversation[];
+  labels: ChatLabel[];
+  selectedId: string | null;
+  focusId: string | null;
+  canReorder: boolean;
+}
+
+const dragGroupId = (id: Conversation['id']) => `drag-group:${id}`;
+const dragCategoryId = (id: ChatLabel['id']) => `drag-category:${id}`;
+
+/** While a group is dragged only group slots take it, and likewise for categories. */
+const collisionFor =
+  (kind: 'group' | 'category' | null): CollisionDetection =>
+  (args) => {
+    const containers = args.droppableContainers.filter((container) => kind !== null && String(container.id).startsWith(`${kind}:`));
+    const within = pointerWithin({ ...args, droppableContainers: containers });
+    return within.length ? within : closestCenter({ ...args, droppableContainers: containers });
+  };
+
+function DropLine({ id, active, children, className = '' }: { id: string; active: boolean; children?: ReactNode; className?: string }) {
+  const { setNodeRef, isOver } = useDroppable({ id, disabled: !active });
+  return (
+    <div ref={setNodeRef} data-slot={id} className={`relative ${className}`}>
+      {isOver && <span aria-hidden className="pointer-events-none absolute inset-x-2 -top-px z-10 h-0.5 rounded-full bg-primary shadow-[0_0_0_2px_rgba(79,70,229,0.15)]" />}
+      {children}
+    </div>
+  );
+}
+
+function DraggableGroup({ group, block, canReorder, dragKind, children }: { group: Conversation; block: ChatLabel | null; canReorder: boolean; dragKind: 'group' | 'category' | null; children: ReactNode }) {
+  const { t } = useTranslation();
+  const { setNodeRef, attributes, listeners, isDragging } = useDraggable({ id: dragGroupId(group.id), disabled: !canReorder, data: { group } });
+  return (
+    <DropLine id={slotId('group', slotBeforeGroup(group, block))} active={dragKind === 'group'}>
+      <div ref={setNodeRef} className={`group/drag relative flex items-center ${isDragging ? 'opacity-40' : ''}`} data-testid="group-item" data-id={String(group.id)}>
+        {canReorder && (
+          <button
+            type="button"
+            {...attributes}
+            {...listeners}
+            aria-label={t('Chat.dragHandle')}
+            data-testid="drag-handle"
+            className="absolute start-0 z-10 flex h-full w-4 cursor-grab items-center justify-center text-ink-3 opacity-0 outline-none group-hover/drag:opacity-100 focus-visible:opacity-100 focus-visible:ring-2 focus-visible:ring-primary active:cursor-grabbing dark:text-white/50"
+          >
+            <GripVertical className="size-3.5" aria-hidden />
+          </button>
+        )}
+        <div className="min-w-0 flex-1">{children}</div>
+      </div>
+    </DropLine>
+  );
+}
+
+/** Team groups: those without category, then each category with its groups, all in order, with drag ordering. */
+export function GroupsList({ groups, labels, selectedId, focusId, canReorder, me, onSelect }: GroupsListProps) {
+  const { t } = useTranslation();
+  const [closed, setClosed] = useState<Set<string>>(() => new Set());
+  const [dragging, setDragging] = useState<{ kind: 'group' | 'category'; title: string } | null>(null);
+  const reorderGroups = useReorderGroups();
+  const reorderLabels = useReorderLabels();
+  const sensors = useSensors(useSensor(PointerSensor, { activationConstraint: { distance: 5 } }), useSensor(KeyboardSensor));
+  const blocks = groupsByCategory(groups, labels);
+
+  const onDragStart = (event: DragStartEvent) => {
+    const data = event.active.data.current as { group?: Conversation; label?: ChatLabel } | undefined;
+    if (data?.group) setDragging({ kind: 'group', title: conversationTitle(data.group, t('Chat.notSet')) });
+    else if (data?.label) setDragging({ kind: 'category', title: data.label.name ?? '' });
+  };
+
+  const onDragEnd = (event: DragEndEvent) => {
+    setDragging(null);
+    const target = event.over ? parseSlotId(String(event.over.id)) : undefined;
+    const data = event.active.data.current as { group?: Conversation; label?: ChatLabel } | undefined;
+    if (!target) return;
+    if (data?.group && target.kind === 'group') reorderGroups(groups, data.group.id, toGroupSlot(target.slot, labels));
+    if (data?.label && target.kind === 'category') reorderLabels(labels, data.label.id, target.slot.order);
+  };
+
+  const row = (group: Conversation, block: ChatLabel | null) => {
+    const id = String(group.id);
+    return (
+      <DraggableGroup key={id} group={group} block={block} canReorder={canReorder} dragKind={dragging?.kind ?? null}>
+        <RowMenu conversation={group} chatType="groups">
+          <ConversationRow conversation={group} selected={selectedId === id} focusable={focusId === id} me={me} onSelect={onSelect} />
+        </RowMenu>
+      </DraggableGroup>
+    );
+  };
+
+  const dragKind = dragging?.kind ?? null;
+  return (
+    <DndContext sensors={sensors} collisionDetection={collisionFor(dragKind)} onDragStart={onDragStart} onDragEnd={onDragEnd} onDragCancel={() => setDragging(null)}>
+      {blocks.map((block) => {
+        const label = block.label;
+        const key = label ? String(label.id) : '';
+        const open = !closed.has(key);
+        const body = (
+          <>
+            {open && block.groups.map((group) => row(group, label))}
+            <DropLine id={slotId('group', blockEndSlot(block))} active={dragKind === 'group'} className="h-2" />
+          </>
+        );
+        if (!label) return <div key="none">{body}</div>;
+        return (
+          <section key={key} data-testid="category" data-id={key} aria-label={label.name}>
+            <DropLine id={slotId('category', slotBeforeCategory(label))} active={dragKind === 'category'}>
+              <CategoryHeader
+                label={label}
+                open={open}
+                canReorder={canReorder}
+                count={block.groups.reduce((sum, group) => sum + ((group.unread_count ?? 0) > 0 ? 1 : 0), 0)}
+                onToggle={() =>
+                  setClosed((current) => {
+                    const next = new Set(current);
+                    if (next.has(key)) next.delete(key);
+                    else next.add(key);
+                    return next;
+                  })
+                }
+              />
+            </DropLine>
+            {body}
+          </section>
+        );
+      })}
+      <DropLine id={slotId('category', categoriesEndSlot(labels))} active={dragKind === 'category'} className="h-3" />
+      <DragOverlay dropAnimation={null}>
+        {dragging && (
+          <div className="rounded-lg border border-primary/30 bg-white px-3 py-2 text-[13px] font-semibold text-ink shadow-xl dark:bg-[#2a2a31] dark:text-white">{dragging.title}</div>
+        )}
+      </DragOverlay>
+    </DndContext>
+  );
+}
+
+function toGroupSlot(slot: DropSlot, labels: ChatLabel[]) {
+  const label = slot.labelId === null ? null : labels.find((item) => String(item.id) === slot.labelId) ?? null;
+  return { order: slot.order, label: label ? { id: label.id, name: label.name } : null };
+}
+
+export { dragCategoryId };

@@ -1,0 +1,81 @@
+import * as ContextMenu from '@radix-ui/react-context-menu';
+import { Link2, Pencil, Trash2, User } from 'lucide-react';
+import type { ReactNode } from 'react';
+import { useTranslation } from 'react-i18next';
+import { conversationLink, shareOrigin } from '../../foundation/config';
+import { useModalStack } from '../../foundation/shell/modalStack';
+import { toast } from '../../foundation/shell/toast';
+import { useSession } from '../../session/session';
+import { useWorkspace } from '../../session/workspaceStore';
+import { GroupGlyph } from './ConversationIcon';
+import { conversationTitle, type Conversation } from './fromModel';
+import { menuContent, menuDanger, menuItem, menuLabel, menuSeparator } from './menuStyles';
+
+export const groupEditModalId = (id: Conversation['id']) => `chat_group_edit_${id}`;
+export const groupDeleteModalId = (id: Conversation['id']) => `chat_group_delete_${id}`;
+
+async function copyText(text: string): Promise<void> {
+  if (navigator.clipboard?.writeText) return navigator.clipboard.writeText(text);
+  // Pages outside a secure context have no clipboard API; the selection route still works there.
+  const area = document.createElement('textarea');
+  area.value = text;
+  area.setAttribute('readonly', '');
+  area.style.position = 'fixed';
+  area.style.opacity = '0';
+  document.body.appendChild(area);
+  area.select();
+  const done = document.execCommand('copy');
+  area.remove();
+  if (!done) throw new Error('copy refused');
+}
+
+/** Right-click menu of a row: copy the link; for groups the member may manage, edit and delete. */
+export function RowMenu({ conversation, chatType, children }: { conversation: Conversation; chatType: 'chat' | 'groups' | 'cases'; children: ReactNode }) {
+  const { t } = useTranslation();
+  const workspace = useWorkspace();
+  const { hasChatPermission, isCreator } = useSession();
+  const openModal = useModalStack((state) => state.open);
+  const title = conversationTitle(conversation, t('Chat.notSet'));
+  const manageable =
+    chatType === 'groups' &&
+    ((hasChatPermission('manage_groups') && isCreator(conversation.created_by?.id)) || hasChatPermission('edit_delete_others_groups'));
+
+  const copyLink = () => {
+    const link = conversationLink(shareOrigin(), workspace?.domain ?? '', conversation.id, chatType);
+    copyText(link).then(
+      () => toast.success(t('global.Copied Successfully')),
+      (error: unknown) => console.warn('Copying the chat link failed:', error),
+    );
+  };
+
+  return (
+    <ContextMenu.Root>
+      <ContextMenu.Trigger asChild>{children}</ContextMenu.Trigger>
+      <ContextMenu.Portal>
+        <ContextMenu.Content className={menuContent} data-testid="row-menu">
+          <ContextMenu.Label className={menuLabel}>
+            {chatType === 'chat' ? <User className="size-3.5" aria-hidden /> : <GroupGlyph isPublic={conversation.is_public !== false} className="size-3.5" />}
+            <span className="truncate">{title}</span>
+          </ContextMenu.Label>
+          <ContextMenu.Separator className={menuSeparator} />
+          <ContextMenu.Item className={menuItem} onSelect={copyLink} data-testid="copy-chat-link">
+            <Link2 className="size-4" aria-hidden />
+            {t('Chat.Copy chat link')}
+          </ContextMenu.Item>
+          {manageable && (
+            <>
+              <ContextMenu.Item className={menuItem} onSelect={() => openModal(groupEditModalId(conversation.id), { chat: conversation })}>
+                <Pencil className="size-4" aria-hidden />
+                {t('general.Edit')}
+              </ContextMenu.Item>
+              <ContextMenu.Item className={`${menuItem} ${menuDanger}`} onSelect={() => openModal(groupDeleteModalId(conversation.id), { chat: conversation })}>
+                <Trash2 className="size-4" aria-hidden />
+                {t('general.Delete')}
+              </ContextMenu.Item>
+            </>
+          )}
+        </ContextMenu.Content>
+      </ContextMenu.Portal>
+    </ContextMenu.Root>
+  );
+}
