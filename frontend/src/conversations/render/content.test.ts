@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { describe, expect, it } from 'vitest';
-import { hasMarkup, markdownToHtml, messageHtml, renderMessageContent } from './content';
+import { hasMarkup, markdownToHtml, messageHtml, renderMessageContent, withEditedMark } from './content';
 
 function parse(html: string): HTMLElement {
   const box = document.createElement('div');
@@ -135,5 +135,19 @@ describe('messageHtml', () => {
   it('answers the same text from its cache and handles missing content', () => {
     expect(messageHtml('**x**')).toBe(messageHtml('**x**'));
     expect(messageHtml(undefined)).toBe('');
+  });
+});
+
+describe('withEditedMark', () => {
+  it.each([
+    ['<p>a</p><p>b</p>', '<p>a</p><p>b<span class="kv-edited-mark">(edited)</span></p>'],
+    ['<ul><li>x</li></ul>', '<ul><li>x</li></ul><span class="kv-edited-mark">(edited)</span>'],
+    ['', '<span class="kv-edited-mark">(edited)</span>'],
+  ])('%s', (html, expected) => {
+    expect(withEditedMark(html, '(edited)')).toBe(expected);
+  });
+
+  it('escapes the label', () => {
+    expect(withEditedMark('<p>a</p>', '<b>&')).toBe('<p>a<span class="kv-edited-mark">&lt;b&gt;&amp;</span></p>');
   });
 });

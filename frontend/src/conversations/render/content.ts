@@ -118,3 +118,13 @@ export function messageHtml(content: string | null | undefined): string {
   if (rendered.size > CACHE_LIMIT) rendered.delete(rendered.keys().next().value as string);
   return html;
 }
+
+const ESCAPES: Record<string, string> = { '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;', "'": '&#39;' };
+const escapeText = (text: string) => text.replace(/[&<>"']/g, (char) => ESCAPES[char]);
+
+/** Puts the edited marker at the end of the last paragraph, so it reads as part of the text. */
+export function withEditedMark(html: string, label: string): string {
+  const mark = `<span class="kv-edited-mark">${escapeText(label)}</span>`;
+  const lastParagraph = /<\/p>\s*$/;
+  return lastParagraph.test(html) ? html.replace(lastParagraph, `${mark}</p>`) : `${html}${mark}`;
+}

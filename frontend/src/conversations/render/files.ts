@@ -1,5 +1,8 @@
-// Attachment facts the rows show: names, sizes, extensions, badge colours, images and text files.
-import type { LocalAttachment, MessageAttachment, StoredAttachment } from '../model/types';
+// Attachment facts the rows show: sizes, extensions, badge colours and which files preview as text.
+import { attachmentName, isImageAttachment, isLocalAttachment } from '../model/timeline';
+import type { MessageAttachment } from '../model/types';
+
+export { attachmentName, attachmentSize, isImageAttachment, isLocalAttachment } from '../model/timeline';
 
 const KIB = 1024;
 const MIB = 1024 * 1024;
@@ -12,40 +15,8 @@ export function formatFileSize(bytes: number | null | undefined): string {
   return `${(size / MIB).toFixed(2)} MB`;
 }
 
-export function isLocalAttachment(attachment: MessageAttachment): attachment is LocalAttachment {
-  return typeof (attachment as StoredAttachment).path !== 'string' && typeof (attachment as LocalAttachment).name === 'string';
-}
-
-function decode(segment: string): string {
-  try {
-    return decodeURIComponent(segment);
-  } catch {
-    return segment;
-  }
-}
-
-/** The last segment of the stored path (without query or fragment), or the local file's name. */
-export function attachmentName(attachment: MessageAttachment): string {
-  if (isLocalAttachment(attachment)) return attachment.name;
-  const path = (attachment.path ?? '').split(/[?#]/)[0];
-  const segment = path.split('/').filter(Boolean).pop() ?? '';
-  return decode(segment) || attachment.name || '';
-}
-
 export function attachmentMime(attachment: MessageAttachment): string {
   return ((isLocalAttachment(attachment) ? attachment.type : attachment.mime_type) ?? '').toLowerCase();
-}
-
-export function attachmentSize(attachment: MessageAttachment): number {
-  return (isLocalAttachment(attachment) ? attachment.size : attachment.file_size) ?? 0;
-}
-
-const IMAGE_PATH = /\.(jpe?g|png|gif|webp|svg)$/i;
-
-/** Stored files are images by their path's ending; local files by their MIME type. */
-export function isImageAttachment(attachment: MessageAttachment): boolean {
-  if (isLocalAttachment(attachment)) return (attachment.type ?? '').toLowerCase().startsWith('image/');
-  return IMAGE_PATH.test((attachment.path ?? '').split(/[?#]/)[0]);
 }
 
 export function isTextAttachment(attachment: MessageAttachment): boolean {

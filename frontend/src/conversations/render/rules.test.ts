@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { needsDaySeparator, startsBlock } from './grouping';
-import { attachmentName, formatFileSize, isImageAttachment, isTextAttachment, splitAttachments } from './files';
+import { formatFileSize, isTextAttachment, splitAttachments } from './files';
 import { imageGridCells } from './imageGrid';
 import { nonBlankLines, previewView } from './textPreview';
 import { blockTime, clockTime, numericDate } from './times';
@@ -107,32 +107,12 @@ describe('file sizes', () => {
 
 describe('attachments', () => {
   it.each([
-    [{ path: 'https://h/files/a/Photo.PNG' }, true],
-    [{ path: 'https://h/files/a/photo.heic', mime_type: 'image/heic' }, false],
-    [{ path: '/files/x.svg?download=1' }, true],
-    [{ path: '/files/report.pdf' }, false],
-    [{ name: 'shot.heic', type: 'image/heic', size: 1 }, true],
-    [{ name: 'doc.pdf', type: 'application/pdf', size: 1 }, false],
-  ])('%j is an image: %s', (attachment, expected) => {
-    expect(isImageAttachment(attachment)).toBe(expected);
-  });
-
-  it.each([
     [{ path: '/f/notes.bin', mime_type: 'text/plain' }, true],
     [{ path: '/f/NOTES.TXT', mime_type: 'application/octet-stream' }, true],
     [{ name: 'pasted-text-1.txt', type: 'text/plain', size: 5 }, true],
     [{ path: '/f/a.pdf', mime_type: 'application/pdf' }, false],
   ])('%j is a text file: %s', (attachment, expected) => {
     expect(isTextAttachment(attachment)).toBe(expected);
-  });
-
-  it.each([
-    [{ path: 'https://h/storage/12/%D8%B9%D9%82%D8%AF.pdf' }, 'عقد.pdf'],
-    [{ path: '/files/a/b.txt?token=1#x' }, 'b.txt'],
-    [{ path: '/files/bad%E0.txt' }, 'bad%E0.txt'],
-    [{ name: 'local.png', type: 'image/png', size: 3 }, 'local.png'],
-  ])('%j is named %s', (attachment, expected) => {
-    expect(attachmentName(attachment)).toBe(expected);
   });
 
   it('splits images, text files and other files', () => {

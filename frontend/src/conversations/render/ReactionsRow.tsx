@@ -1,0 +1,70 @@
+import { useQueryClient } from '@tanstack/react-query';
+import { SmilePlus } from 'lucide-react';
+import { memo, useCallback, useState } from 'react';
+import { useTranslation } from 'react-i18next';
+import type { ChatMessage, Id } from '../model/types';
+import { useRowEnvironment } from './environment';
+import { hasReacted, toggleReaction } from './reactions';
+
+interface Props {
+  message: ChatMessage;
+  currentMemberId: Id;
+  conversationId: Id;
+}
+
+export const ReactionsRow = memo(function ReactionsRow({ message, currentMemberId, conversationId }: Props) {
+  const { t } = useTranslation();
+  const client = useQueryClient();
+  const { renderReactionPicker } = useRowEnvironment();
+  const [picking, setPicking] = useState(false);
+  const toggle = useCallback(
+    (react: string) => toggleReaction(client, { message, react, memberId: currentMemberId, conversationId }),
+    [client, message, currentMemberId, conversationId],
+  );
+  const reacts = message.reacts ?? [];
+  if (reacts.length === 0) return null;
+  return (
+    <div className="mt-1.5 flex flex-wrap items-center gap-1" data-testid="reactions">
+      {reacts.map((reaction) => {
+        const mine = hasReacted(reaction, currentMemberId);
+        const names = (reaction.participants ?? []).map((participant) => participant.name).filter(Boolean).join('، ');
+        return (
+          <button
+            key={reaction.react}
+            type="button"
+            aria-pressed={mine}
+            onClick={() => toggle(reaction.react)}
+            title={names ? t('Chat.reactedBy', { names, emoji: reaction.react }) : undefined}
+            className={`inline-flex h-7 items-center gap-1 rounded-full border px-2 text-sm transition-colors ${
+              mine
+                ? 'border-primary/50 bg-primary-soft text-primary dark:border-indigo-400/50 dark:bg-indigo-500/20 dark:text-indigo-200'
+                : 'border-line bg-surface text-ink-2 hover:border-ink-3/40 dark:border-white/10 dark:bg-white/5 dark:text-zinc-300'
+            }`}
+          >
+            <span className="text-base leading-none">{reaction.react}</span>
+            <span className="text-xs font-semibold tabular-nums">{reaction.count}</span>
+          </button>
+        );
+      })}
+      {renderReactionPicker ? (
+        <span className="relative">
+          <button
+            type="button"
+            onClick={() => setPicking((value) => !value)}
+            aria-label={t('Chat.addReaction')}
+            title={t('Chat.addReaction')}
+            className="inline-flex h-7 items-center rounded-full border border-dashed border-line px-2 text-ink-3 hover:border-primary/50 hover:text-primary dark:border-white/15 dark:text-zinc-400"
+          >
+            <SmilePlus size={16} />
+          </button>
+          {picking
+            ? renderReactionPicker(message, (emoji) => {
+                setPicking(false);
+                toggle(emoji);
+              })
+            : null}
+        </span>
+      ) : null}
+    </div>
+  );
+});

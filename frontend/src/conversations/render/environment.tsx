@@ -1,0 +1,43 @@
+// What every row of one timeline shares: the member directory and the pane's hooks for actions.
+import { createContext, useContext, useMemo, type MouseEvent, type ReactNode } from 'react';
+import { useTeamLookupQuery } from '../model/queries/members';
+import type { ChatMember, ChatMessage } from '../model/types';
+
+export interface MessageRowEnvironment {
+  /** Members by id, roles sorted, for name colours and private conversations. */
+  members: ReadonlyMap<string, ChatMember>;
+  /** Double click on a message (not while text is selected). */
+  onReply?: (message: ChatMessage) => void;
+  /** Right click: the action menu at the pointer. */
+  onContextMenu?: (message: ChatMessage, event: MouseEvent) => void;
+  /** The hover toolbar, drawn only while the pointer is over the message. */
+  renderHoverActions?: (message: ChatMessage) => ReactNode;
+  /** The checklist of a task-thread message. */
+  renderChecklist?: (message: ChatMessage) => ReactNode;
+  /** The picker behind the reactions row's last chip. */
+  renderReactionPicker?: (message: ChatMessage, onPick: (emoji: string) => void) => ReactNode;
+}
+
+const EMPTY_MEMBERS: ReadonlyMap<string, ChatMember> = new Map();
+const RowEnvironment = createContext<MessageRowEnvironment>({ members: EMPTY_MEMBERS });
+
+export const useRowEnvironment = () => useContext(RowEnvironment);
+
+export type MessageRowProviderProps = Omit<MessageRowEnvironment, 'members'> & { children: ReactNode };
+
+/**
+ * Wrap a timeline in this once. Keep the callbacks stable (useCallback): a new value here
+ * redraws every row.
+ */
+export function MessageRowProvider({ children, onReply, onContextMenu, renderHoverActions, renderChecklist, renderReactionPicker }: MessageRowProviderProps) {
+  const lookup = useTeamLookupQuery();
+  const members = lookup.data ?? EMPTY_MEMBERS;
+  const value = useMemo(
+    () => ({ members, onReply, onContextMenu, renderHoverActions, renderChecklist, renderReactionPicker }),
+    [members, onReply, onContextMenu, renderHoverActions, renderChecklist, renderReactionPicker],
+  );
+  return <RowEnvironment.Provider value={value}>{children}</RowEnvironment.Provider>;
+}
+
+/** For pages and tests that supply their own directory. */
+export const MessageRowEnvironmentContext = RowEnvironment;
