@@ -27,6 +27,25 @@ interface Props {
   renderRow: (props: TimelineRowProps) => ReactNode;
 }
 
+interface TimelineContext {
+  hasOlder: boolean;
+  setMarker: (element: HTMLDivElement | null) => void;
+  label: string;
+}
+
+/** Sits above the oldest message while older pages remain; fully visible, it asks for the next one. */
+function OlderMarker({ context }: { context?: TimelineContext }) {
+  if (!context?.hasOlder) return <div className="h-4" />;
+  return (
+    <div ref={context.setMarker} className="flex h-12 items-center justify-center text-ink-3" data-testid="older-marker" role="status" aria-label={context.label}>
+      <Spinner className="size-5 text-primary" />
+    </div>
+  );
+}
+
+const TimelineFooter = () => <div className="h-3" />;
+const TIMELINE_COMPONENTS = { Header: OlderMarker, Footer: TimelineFooter };
+
 const keyOf = (message: ChatMessage) => idText(message.id) || `temp:${message.temp_id ?? ''}`;
 
 /**
@@ -102,9 +121,7 @@ export function MessageTimeline({ conversationId, chatType, conversation, member
   });
 
   // The older-page marker asks for a page when it is wholly inside the scroll area.
-  const marker = useRef<HTMLDivElement | null>(null);
   const [markerEl, setMarkerEl] = useState<HTMLDivElement | null>(null);
-  marker.current = markerEl;
   useEffect(() => {
     if (!markerEl || !scroller) return;
     const observer = new IntersectionObserver(
@@ -128,8 +145,8 @@ export function MessageTimeline({ conversationId, chatType, conversation, member
   if (messages.length === 0) return <TimelineEmpty />;
 
   return (
-    <div className="relative min-h-0 flex-1" data-testid="message-timeline" data-first-unread={dividerKey ?? ''}>
-      <Virtuoso
+    <div className="relative min-h-0 flex-1" data-testid="message-timeline" data-first-unread={dividerKey ?? ''} data-loaded={messages.length} data-has-older={hasNextPage ? 'true' : 'false'}>
+      <Virtuoso<ChatMessage, TimelineContext>
         ref={virtuoso}
         scrollerRef={(element) => setScroller(element instanceof HTMLElement ? element : null)}
         className="h-full [overflow-anchor:none]"
@@ -142,17 +159,8 @@ export function MessageTimeline({ conversationId, chatType, conversation, member
         increaseViewportBy={{ top: 600, bottom: 400 }}
         role="log"
         aria-label={t('Chat.pane.timeline')}
-        components={{
-          Header: () =>
-            hasNextPage ? (
-              <div ref={setMarkerEl} className="flex h-12 items-center justify-center text-ink-3" data-testid="older-marker" aria-label={t('Chat.pane.loadingOlder')}>
-                <Spinner className="size-5 text-primary" />
-              </div>
-            ) : (
-              <div className="h-4" />
-            ),
-          Footer: () => <div className="h-3" />,
-        }}
+        context={{ hasOlder: !!hasNextPage, setMarker: setMarkerEl, label: t('Chat.pane.loadingOlder') }}
+        components={TIMELINE_COMPONENTS}
         itemContent={(index, message) => {
           const position = index - firstItemIndex;
           const key = keyOf(message);
