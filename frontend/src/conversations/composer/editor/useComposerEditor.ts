@@ -1,14 +1,11 @@
 // The composer's editor: shared by sending, editing a message and a new thread's first message.
 import type { Editor } from '@tiptap/core';
-import { Placeholder } from '@tiptap/extensions';
 import { useEditor } from '@tiptap/react';
-import StarterKit from '@tiptap/starter-kit';
 import { useMemo, useRef, useState } from 'react';
 import { pasteAction } from '../markup/paste';
 import { createSuggestionBridge, type SuggestionBridge } from '../mentions/suggestionBridge';
-import { ChecklistItem, ChecklistList } from './checklistItem';
-import { ComposerKeys, hashStartsChecklist, type ComposerKeyHandlers } from './composerKeys';
-import { MentionNode } from './mentionNode';
+import { hashStartsChecklist, type ComposerKeyHandlers } from './composerKeys';
+import { composerExtensions } from './extensions';
 
 export interface ComposerEditorOptions {
   placeholder: string;
@@ -68,26 +65,12 @@ export function useComposerEditor(options: ComposerEditorOptions): ComposerEdito
       shouldRerenderOnTransaction: false,
       autofocus: 'end',
       content: options.initialContent ?? '',
-      extensions: [
-        StarterKit.configure({
-          heading: false,
-          codeBlock: false,
-          blockquote: false,
-          horizontalRule: false,
-          bulletList: false,
-          orderedList: false,
-          listItem: false,
-          listKeymap: false,
-          link: { openOnClick: false, autolink: true, linkOnPaste: false, protocols: [], HTMLAttributes: { target: '_blank', rel: 'noopener noreferrer nofollow' } },
-        }),
-        Placeholder.configure({ placeholder: () => latest.current.placeholder }),
-        MentionNode.configure({
-          deleteTriggerWithBackspace: true,
-          suggestions: [bridge.options('@', () => latest.current.atMentions), bridge.options('/', () => latest.current.slashMentions)],
-        }),
-        ...(options.checklist ? [ChecklistList, ChecklistItem] : []),
-        ComposerKeys.configure({ handlers }),
-      ],
+      extensions: composerExtensions({
+        placeholder: () => latest.current.placeholder,
+        suggestions: [bridge.options('@', () => latest.current.atMentions), bridge.options('/', () => latest.current.slashMentions)],
+        checklist: options.checklist,
+        handlers,
+      }),
       editorProps: {
         attributes: { class: 'composer-editor', role: 'textbox', 'aria-multiline': 'true', dir: 'auto', 'data-testid': 'composer-editor' },
         handleTextInput: (_view, _from, _to, text): boolean => {
