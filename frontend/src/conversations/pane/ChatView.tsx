@@ -1,22 +1,22 @@
-import { useEffect, useRef } from 'react';
+import { useLayoutEffect, useRef } from 'react';
 import { useTranslation } from 'react-i18next';
-import { activeIdsOf, jumpOf, type ChatViewInputs } from '../list/chatViewInputs';
+import { activeIdsOf, ConversationListPane, jumpOf, SectionRail, type ChatViewInputs } from '../list';
 import { useActiveConversation } from '../model/activeConversation';
 import { useJumpTarget } from '../model/jumpTarget';
 import type { ConversationChatType } from '../model';
 import { ChatTopBar } from './ChatTopBar';
 import { ConversationPane } from './ConversationPane';
-import { ListSlot, RailSlot } from './chatViewSlots';
 
-const TIMELINE_TYPES: readonly string[] = ['chat', 'groups', 'group-threads', 'cases', 'cases-threads'];
+const TIMELINE_SECTIONS: readonly string[] = ['chat', 'groups', 'cases'];
 
-/** Copies the view's inputs into the shared stores once, when the view is first shown. */
-function useApplyInputs(inputs: ChatViewInputs) {
+/** Copies the given ids and jump into the shared stores once, before the first paint. */
+function useChatViewInputs(inputs: ChatViewInputs) {
   const applied = useRef(false);
-  useEffect(() => {
+  useLayoutEffect(() => {
     if (applied.current) return;
     applied.current = true;
-    useActiveConversation.getState().apply(activeIdsOf(inputs));
+    const ids = activeIdsOf(inputs);
+    if (Object.keys(ids).length) useActiveConversation.getState().apply(ids);
     const jump = jumpOf(inputs);
     if (jump) useJumpTarget.getState().setJumpTarget(jump.chatType, { chatId: jump.chatId, messageId: jump.messageId });
   }, [inputs]);
@@ -25,17 +25,16 @@ function useApplyInputs(inputs: ChatViewInputs) {
 /** The chat view: section rail, conversation list, and the open conversation. */
 export function ChatView({ inputs }: { inputs: ChatViewInputs }) {
   const { i18n } = useTranslation();
-  useApplyInputs(inputs);
+  useChatViewInputs(inputs);
   const section = useActiveConversation((state) => state.currentChatContent);
-  // Threads are shown in their parent's section.
-  const paneType = TIMELINE_TYPES.includes(section) ? (section as ConversationChatType) : undefined;
+  const paneType = TIMELINE_SECTIONS.includes(section) ? (section as ConversationChatType) : undefined;
   return (
     <div className="flex h-full w-full overflow-hidden bg-surface-2 text-ink dark:bg-[#18181c] dark:text-[#ececf3]" dir={i18n.dir()} data-testid="chat-view">
-      <RailSlot />
+      <SectionRail />
       <div className="flex min-w-0 flex-1 flex-col">
         <ChatTopBar />
         <div className="flex min-h-0 flex-1">
-          <ListSlot />
+          <ConversationListPane showUserBar={inputs.isFull} />
           <main className="flex h-full min-w-0 flex-1">{paneType ? <ConversationPane chatType={paneType} /> : null}</main>
         </div>
       </div>

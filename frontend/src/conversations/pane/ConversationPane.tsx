@@ -1,4 +1,5 @@
-import { useEffect, useMemo, useState } from 'react';
+import { useCallback, useEffect, useMemo, useState } from 'react';
+import { MessageRowProvider } from '../render';
 import { useSession } from '../../session/session';
 import { ACTIVE_FIELD, useActiveConversation } from '../model/activeConversation';
 import { sameId, useChatDetailsQuery, useChatListQuery, type ChatMessage, type ConversationChatType, type ListSection } from '../model';
@@ -34,6 +35,7 @@ function OpenConversation({ conversationId, chatType }: { conversationId: string
   const conversation = fromList ?? details.data ?? undefined;
   const [detailsOpen, setDetailsOpen] = useState(false);
   const [replyTo, setReplyTo] = useState<ChatMessage | null>(null);
+  const clearReply = useCallback(() => setReplyTo(null), []);
 
   useEffect(() => {
     addVisited('chats', conversationId);
@@ -44,14 +46,16 @@ function OpenConversation({ conversationId, chatType }: { conversationId: string
     <div className="flex h-full min-w-0 flex-1" data-testid="conversation-pane" data-conversation-id={conversationId}>
       <section className="flex min-w-0 flex-1 flex-col bg-surface-2 dark:bg-[#18181c]">
         <PaneHeader conversation={conversation} chatType={chatType} detailsOpen={detailsOpen} onToggleDetails={() => setDetailsOpen((open) => !open)} />
-        <MessageTimeline
+        <MessageRowProvider onReply={setReplyTo}>
+          <MessageTimeline
           conversationId={conversationId}
           chatType={chatType}
           conversation={conversation}
           memberId={memberId}
-          renderRow={(row) => <PaneRow {...row} conversation={conversation} chatType={chatType} onReply={setReplyTo} />}
-        />
-        <PaneComposer conversation={conversation} chatType={chatType} replyTo={replyTo} onReplyChange={setReplyTo} />
+          renderRow={(row) => <PaneRow {...row} conversation={conversation} chatType={chatType} memberId={memberId} />}
+          />
+        </MessageRowProvider>
+        <PaneComposer conversation={conversation} replyTo={replyTo} onClearReply={clearReply} />
       </section>
       {detailsOpen && <DetailsPanel conversation={conversation} onClose={() => setDetailsOpen(false)} />}
     </div>

@@ -17,6 +17,7 @@ export interface TimelineRowProps {
   message: ChatMessage;
   previous: ChatMessage | undefined;
   firstUnread: ChatMessage | undefined;
+  highlighted: boolean;
 }
 
 interface Props {
@@ -171,9 +172,8 @@ export function MessageTimeline({ conversationId, chatType, conversation, member
               data-testid="timeline-message"
               data-message-id={idText(message.id)}
               data-highlighted={highlighted === key || undefined}
-              className={`transition-colors duration-700 ${highlighted === key ? 'bg-amber-100/80 dark:bg-amber-400/20' : ''}`}
             >
-              {renderRow({ message, previous: position > 0 ? messages[position - 1] : undefined, firstUnread })}
+              {renderRow({ message, previous: position > 0 ? messages[position - 1] : undefined, firstUnread, highlighted: highlighted === key })}
             </div>
           );
         }}

@@ -1,29 +1,35 @@
 // Where the rows and the composer of other areas plug into the pane.
+import { Composer } from '../composer';
+import { MessageRow } from '../render';
 import type { ChatMessage, Conversation, ConversationChatType } from '../model';
 import type { TimelineRowProps } from './MessageTimeline';
 
 interface RowProps extends TimelineRowProps {
   conversation: Conversation;
   chatType: ConversationChatType;
-  onReply: (message: ChatMessage) => void;
+  memberId: string;
 }
 
-export function PaneRow({ message }: RowProps) {
+export function PaneRow({ message, previous, firstUnread, highlighted, conversation, chatType, memberId }: RowProps) {
   return (
-    <div className="px-6 py-1.5">
-      <div className="text-xs font-semibold text-ink-2">{message.sender?.name}</div>
-      <div className="text-sm whitespace-pre-wrap">{message.content}</div>
-    </div>
+    <MessageRow
+      message={message}
+      previous={previous}
+      conversation={conversation}
+      currentMemberId={memberId}
+      chatType={chatType}
+      firstUnreadId={firstUnread ? String(firstUnread.id) : null}
+      highlighted={highlighted}
+    />
   );
 }
 
 interface ComposerProps {
   conversation: Conversation;
-  chatType: ConversationChatType;
   replyTo: ChatMessage | null;
-  onReplyChange: (message: ChatMessage | null) => void;
+  onClearReply: () => void;
 }
 
-export function PaneComposer(_props: ComposerProps) {
-  return <div className="h-4 shrink-0" />;
+export function PaneComposer({ conversation, replyTo, onClearReply }: ComposerProps) {
+  return <Composer conversation={conversation} replyTo={replyTo} onClearReply={onClearReply} />;
 }
