@@ -31,7 +31,7 @@ const ME = '7';
 const OTHER = '9';
 let client: QueryClient;
 let connection: FakeConnection;
-let sound: ReturnType<typeof vi.fn>;
+let sound: ReturnType<typeof vi.fn<() => void>>;
 let open: { id: string | null; chatView: boolean };
 
 function context(overrides: Partial<ListenerContext> = {}): ListenerContext {
@@ -56,7 +56,7 @@ const listed = (params: Record<string, unknown>) => client.getQueryData<Conversa
 beforeEach(() => {
   client = new QueryClient();
   connection = new FakeConnection();
-  sound = vi.fn();
+  sound = vi.fn<() => void>();
   open = { id: null, chatView: true };
   client.setQueryData(['session'], {
     data: {
