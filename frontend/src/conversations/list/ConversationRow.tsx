@@ -1,11 +1,11 @@
-import { memo } from 'react';
+import { forwardRef, memo, type ComponentPropsWithoutRef } from 'react';
 import { useTranslation } from 'react-i18next';
 import { conversationTitle, isConversationOnline, plainText, type Conversation, type Id } from './fromModel';
 import { CountBadge } from './CountBadge';
 import { GroupAvatar, PersonAvatar } from './ConversationIcon';
 import { rowTime } from './rowTime';
 
-export interface ConversationRowProps {
+export interface ConversationRowProps extends Omit<ComponentPropsWithoutRef<'button'>, 'onSelect'> {
   conversation: Conversation;
   selected: boolean;
   me: Id | undefined;
@@ -14,7 +14,8 @@ export interface ConversationRowProps {
   onSelect(conversation: Conversation): void;
 }
 
-function ConversationRowView({ conversation, selected, me, focusable, onSelect }: ConversationRowProps) {
+// Menus attach to the row through ref and props, so both pass through to the button.
+const ConversationRowView = forwardRef<HTMLButtonElement, ConversationRowProps>(function ConversationRowView({ conversation, selected, me, focusable, onSelect, className = '', ...rest }, ref) {
   const { t, i18n } = useTranslation();
   const title = conversationTitle(conversation, t('Chat.notSet'));
   const unread = conversation.unread_count ?? 0;
@@ -25,7 +26,9 @@ function ConversationRowView({ conversation, selected, me, focusable, onSelect }
   const time = rowTime(conversation.last_message_at ?? conversation.last_message?.created_at, i18n.language);
   return (
     <button
+      ref={ref}
       type="button"
+      {...rest}
       data-row
       data-testid="conversation-row"
       data-id={String(conversation.id)}
@@ -35,7 +38,7 @@ function ConversationRowView({ conversation, selected, me, focusable, onSelect }
       onClick={() => onSelect(conversation)}
       className={`group relative flex w-full items-center gap-2.5 rounded-lg px-2.5 py-2 text-start outline-none transition-colors focus-visible:ring-2 focus-visible:ring-primary/70 ${
         selected ? 'bg-primary-soft text-primary dark:bg-primary/25 dark:text-white' : 'hover:bg-surface-2 dark:hover:bg-white/5'
-      }`}
+      } ${className}`}
     >
       {unread > 0 && <span aria-hidden className="absolute inset-y-2.5 start-0 w-[3px] rounded-e-full bg-primary" />}
       {isPrivate ? (
@@ -65,6 +68,6 @@ function ConversationRowView({ conversation, selected, me, focusable, onSelect }
       </span>
     </button>
   );
-}
+});
 
 export const ConversationRow = memo(ConversationRowView);

@@ -23,7 +23,7 @@ import { conversationTitle, groupsByCategory, type ChatLabel, type Conversation 
 import { RowMenu } from './RowMenu';
 import { useReorderGroups, useReorderLabels } from './useReorder';
 
-type RowBase = Omit<ConversationRowProps, 'conversation' | 'selected' | 'focusable'>;
+type RowBase = Pick<ConversationRowProps, 'me' | 'onSelect'>;
 
 export interface GroupsListProps extends RowBase {
   groups: Conversation[];
