@@ -84,7 +84,7 @@ function draw(rows: Partial<MessageRowProps>[], language: 'en' | 'ar' = 'en') {
   const tree: ReactNode = (
     <QueryClientProvider client={client}>
       <I18nextProvider i18n={i18n}>
-        <MessageRowEnvironmentContext.Provider value={{ members: new Map([['2', { id: '2', name: 'Sara Ali', chat_id: '77', role_system_chats: [{ id: 'r', color: '#0a7f3f' }] }]]) }}>
+        <MessageRowEnvironmentContext.Provider value={{ provided: true, members: new Map([['2', { id: '2', name: 'Sara Ali', chat_id: '77', role_system_chats: [{ id: 'r', color: '#0a7f3f' }] }]]) }}>
           {rows.map((row, index) => (
             <MessageRow key={index} message={message()} previous={null} conversation={conversation} currentMemberId={ME} chatType="groups" {...row} />
           ))}

@@ -90,7 +90,12 @@ describe('Markdown', () => {
     ['`a && b && c`', '<p><code>a &amp;&amp; b &amp;&amp; c</code></p>'],
     ['only && one', '<p>only &amp;&amp; one</p>'],
   ])('%s', (text, html) => {
-    expect(renderMessageContent(text).trim()).toBe(html);
+    expect(renderMessageContent(text).replaceAll(' dir="auto"', '').trim()).toBe(html);
+  });
+
+  it('lets every block find its own direction, so Arabic and English mix', () => {
+    const box = parse(renderMessageContent('مرحبا\n\n- one\n- two'));
+    expect([...box.querySelectorAll('p, ul, li')].map((node) => node.getAttribute('dir'))).toEqual(['auto', 'auto', 'auto', 'auto']);
   });
 
   it.each([

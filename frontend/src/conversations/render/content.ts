@@ -37,10 +37,14 @@ const MARKDOWN_CONFIG: Config = {
   ALLOW_ARIA_ATTR: false,
 };
 
+/** Blocks take their direction from their own first letters: Arabic and English mix in one message. */
+const BLOCKS = new Set(['P', 'LI', 'UL', 'OL', 'BLOCKQUOTE', 'H1', 'H2', 'H3', 'H4', 'H5', 'H6', 'TD', 'TH', 'DIV']);
+
 /** Links leave the app in a new browsing context that cannot reach back into it. */
 function hardenElements(purifier: Purifier): Purifier {
   purifier.addHook('afterSanitizeAttributes', (node) => {
     const element = node as Element;
+    if (BLOCKS.has(element.tagName) && !element.hasAttribute('dir')) element.setAttribute('dir', 'auto');
     if (element.tagName === 'A' && element.hasAttribute('href')) {
       element.setAttribute('target', '_blank');
       element.setAttribute('rel', 'noopener noreferrer');

@@ -4,6 +4,8 @@ import { useTeamLookupQuery } from '../model/queries/members';
 import type { ChatMember, ChatMessage } from '../model/types';
 
 export interface MessageRowEnvironment {
+  /** False only for the built-in default, when no timeline wrapped its rows in a provider. */
+  provided?: boolean;
   /** Members by id, roles sorted, for name colours and private conversations. */
   members: ReadonlyMap<string, ChatMember>;
   /** Double click on a message (not while text is selected). */
@@ -19,11 +21,19 @@ export interface MessageRowEnvironment {
 }
 
 const EMPTY_MEMBERS: ReadonlyMap<string, ChatMember> = new Map();
-const RowEnvironment = createContext<MessageRowEnvironment>({ members: EMPTY_MEMBERS });
+const RowEnvironment = createContext<MessageRowEnvironment>({ members: EMPTY_MEMBERS, provided: false });
 
 export const useRowEnvironment = () => useContext(RowEnvironment);
 
-export type MessageRowProviderProps = Omit<MessageRowEnvironment, 'members'> & { children: ReactNode };
+/** The member directory; rows drawn without a provider look it up themselves (one shared query). */
+export function useMemberDirectory(): ReadonlyMap<string, ChatMember> {
+  const environment = useRowEnvironment();
+  const own = environment.provided === false;
+  const lookup = useTeamLookupQuery(undefined, { enabled: own });
+  return own ? (lookup.data ?? EMPTY_MEMBERS) : environment.members;
+}
+
+export type MessageRowProviderProps = Omit<MessageRowEnvironment, 'members' | 'provided'> & { children: ReactNode };
 
 /**
  * Wrap a timeline in this once. Keep the callbacks stable (useCallback): a new value here
@@ -33,7 +43,7 @@ export function MessageRowProvider({ children, onReply, onContextMenu, renderHov
   const lookup = useTeamLookupQuery();
   const members = lookup.data ?? EMPTY_MEMBERS;
   const value = useMemo(
-    () => ({ members, onReply, onContextMenu, renderHoverActions, renderChecklist, renderReactionPicker }),
+    () => ({ provided: true, members, onReply, onContextMenu, renderHoverActions, renderChecklist, renderReactionPicker }),
     [members, onReply, onContextMenu, renderHoverActions, renderChecklist, renderReactionPicker],
   );
   return <RowEnvironment.Provider value={value}>{children}</RowEnvironment.Provider>;

@@ -1,0 +1,59 @@
+// Builds the message-row preview and screenshots it in Arabic and English, light and dark.
+// Usage (from frontend/): node src/conversations/render/preview/shoot.mjs [outDir]
+import { execFileSync } from 'node:child_process';
+import { createReadStream, mkdirSync, writeFileSync, existsSync, statSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { extname, join, normalize, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { launchBrowser } from '../../../../e2e/lib/browser.mjs';
+
+const here = fileURLToPath(new URL('.', import.meta.url));
+const out = resolve(process.argv[2] ?? '/tmp/kelvora-render-shots');
+const site = '/tmp/kelvora-render-preview';
+mkdirSync(out, { recursive: true });
+
+execFileSync('npx', ['vite', 'build', '--logLevel', 'warn', '--config', join(here, 'vite.config.mjs')], { stdio: 'inherit', env: { ...process.env, PREVIEW_OUT: site } });
+
+// Stand-in files the fixtures point at.
+mkdirSync(join(site, 'img'), { recursive: true });
+mkdirSync(join(site, 'files'), { recursive: true });
+const hues = [200, 28, 145, 265, 340, 90];
+hues.forEach((hue, i) => {
+  writeFileSync(
+    join(site, 'img', `site-${i + 1}.svg`),
+    `<svg xmlns="http://www.w3.org/2000/svg" width="800" height="520"><defs><linearGradient id="g" x1="0" y1="0" x2="1" y2="1"><stop offset="0" stop-color="hsl(${hue},70%,62%)"/><stop offset="1" stop-color="hsl(${hue + 40},65%,38%)"/></linearGradient></defs><rect width="800" height="520" fill="url(#g)"/><circle cx="600" cy="140" r="70" fill="rgba(255,255,255,.35)"/><path d="M0 420 L220 260 L380 380 L540 240 L800 430 L800 520 L0 520Z" fill="rgba(0,0,0,.25)"/></svg>`,
+  );
+});
+const { HEARING_NOTES } = await import('./fixtures.ts').catch(() => ({ HEARING_NOTES: null }));
+writeFileSync(join(site, 'files', 'hearing-notes.txt'), HEARING_NOTES ?? 'Hearing: Commercial Court\n\nJudge asked for the original lease\nNext session: Sunday\nBring: stamped copy\nWitness list due Thursday\n');
+
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.svg': 'image/svg+xml', '.txt': 'text/plain; charset=utf-8', '.woff2': 'font/woff2', '.woff': 'font/woff' };
+const server = createServer((request, response) => {
+  const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname)).replace(/^(\.\.[/\\])+/, '');
+  let file = join(site, path);
+  if (!file.startsWith(site) || !existsSync(file) || statSync(file).isDirectory()) file = join(site, 'index.html');
+  response.writeHead(200, { 'content-type': types[extname(file)] ?? 'application/octet-stream' });
+  createReadStream(file).pipe(response);
+});
+await new Promise((done) => server.listen(0, '127.0.0.1', done));
+const origin = `http://127.0.0.1:${server.address().port}`;
+
+const browser = await launchBrowser({ lang: 'ar' });
+try {
+  for (const lng of ['ar', 'en']) {
+    for (const theme of ['light', 'dark']) {
+      const page = await browser.context.newPage();
+      await page.setViewportSize({ width: 960, height: 900 });
+      await page.goto(`${origin}/index.html?lng=${lng}&theme=${theme}`);
+      await page.getByTestId('preview').waitFor();
+      await page.waitForTimeout(800);
+      const path = join(out, `rows-${lng}-${theme}.png`);
+      await page.screenshot({ path, fullPage: true });
+      console.log(path);
+      await page.close();
+    }
+  }
+} finally {
+  await browser.close();
+  server.close();
+}
