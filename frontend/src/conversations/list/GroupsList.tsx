@@ -18,7 +18,7 @@ import { useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { CategoryHeader } from './CategoryHeader';
 import { ConversationRow, type ConversationRowProps } from './ConversationRow';
-import { blockEndSlot, categoriesEndSlot, parseSlotId, slotBeforeCategory, slotBeforeGroup, slotId, type DropSlot } from './dropSlots';
+import { blockEndSlot, categoriesEndSlot, groupSlotOf, parseSlotId, slotBeforeCategory, slotBeforeGroup, slotId } from './dropSlots';
 import { conversationTitle, groupsByCategory, type ChatLabel, type Conversation } from './fromModel';
 import { RowMenu } from './RowMenu';
 import { useReorderGroups, useReorderLabels } from './useReorder';
@@ -34,7 +34,6 @@ export interface GroupsListProps extends RowBase {
 }
 
 const dragGroupId = (id: Conversation['id']) => `drag-group:${id}`;
-const dragCategoryId = (id: ChatLabel['id']) => `drag-category:${id}`;
 
 /** While a group is dragged only group slots take it, and likewise for categories. */
 const collisionFor =
@@ -100,7 +99,7 @@ export function GroupsList({ groups, labels, selectedId, focusId, canReorder, me
     const target = event.over ? parseSlotId(String(event.over.id)) : undefined;
     const data = event.active.data.current as { group?: Conversation; label?: ChatLabel } | undefined;
     if (!target) return;
-    if (data?.group && target.kind === 'group') reorderGroups(groups, data.group.id, toGroupSlot(target.slot, labels));
+    if (data?.group && target.kind === 'group') reorderGroups(groups, data.group.id, groupSlotOf(target.slot, labels));
     if (data?.label && target.kind === 'category') reorderLabels(labels, data.label.id, target.slot.order);
   };
 
@@ -161,9 +160,3 @@ export function GroupsList({ groups, labels, selectedId, focusId, canReorder, me
   );
 }
 
-function toGroupSlot(slot: DropSlot, labels: ChatLabel[]) {
-  const label = slot.labelId === null ? null : labels.find((item) => String(item.id) === slot.labelId) ?? null;
-  return { order: slot.order, label: label ? { id: label.id, name: label.name } : null };
-}
-
-export { dragCategoryId };

@@ -51,7 +51,7 @@ const TabButton = forwardRef<HTMLButtonElement, TabButtonProps>(function TabButt
         <Icon className="size-[22px]" strokeWidth={active ? 2.2 : 1.8} aria-hidden />
         <CountBadge count={tab.badge} tone="danger" className="absolute -end-3 -top-2 ring-2 ring-brand-night" />
       </span>
-      <span className="w-full truncate px-0.5 text-center">{label}</span>
+      <span className="line-clamp-2 w-full px-0.5 text-center break-words">{label}</span>
     </button>
   );
 });

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { groupsByCategory } from '../model/order';
-import { blockEndSlot, categoriesEndSlot, parseSlotId, slotBeforeCategory, slotBeforeGroup, slotId } from './dropSlots';
+import { blockEndSlot, groupSlotOf, categoriesEndSlot, parseSlotId, slotBeforeCategory, slotBeforeGroup, slotId } from './dropSlots';
 
 describe('drop slots of the groups list', () => {
   const labels = [
@@ -47,5 +47,13 @@ describe('drop slots of the groups list', () => {
 
   it.each(['row:1:', 'group:x:', ''])('rejects the id %j', (id) => {
     expect(parseSlotId(id)).toBeUndefined();
+  });
+
+  it.each([
+    ['a known category', { order: 2, labelId: 'L2' }, { order: 2, label: { id: 'L2', name: 'Second' } }],
+    ['no category', { order: 0, labelId: null }, { order: 0, label: null }],
+    ['a category deleted meanwhile', { order: 4, labelId: 'gone' }, { order: 4, label: null }],
+  ])('hands the reorder rules %s', (_name, slot, expected) => {
+    expect(groupSlotOf(slot, labels)).toEqual(expected);
   });
 });

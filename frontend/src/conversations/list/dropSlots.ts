@@ -48,3 +48,9 @@ export function parseSlotId(id: string): { kind: 'group' | 'category'; slot: Dro
   if (!match) return undefined;
   return { kind: match[1] as 'group' | 'category', slot: { order: Number(match[2]), labelId: match[3] === '' ? null : match[3] } };
 }
+
+/** The slot as the reorder rules take it: the category named by its id, or none when it is unknown. */
+export function groupSlotOf(slot: DropSlot, labels: readonly ChatLabel[]): { order: number; label: Pick<ChatLabel, 'id' | 'name'> | null } {
+  const label = slot.labelId === null ? undefined : labels.find((item) => String(item.id) === slot.labelId);
+  return { order: slot.order, label: label ? { id: label.id, name: label.name } : null };
+}

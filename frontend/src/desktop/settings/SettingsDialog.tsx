@@ -1,6 +1,6 @@
 import * as Dialog from '@radix-ui/react-dialog';
 import * as Tabs from '@radix-ui/react-tabs';
-import { ChevronRight, LogOut, Palette, Repeat, UserRound, X, type LucideIcon } from 'lucide-react';
+import { ChevronLeft, ChevronRight, LogOut, Palette, Repeat, UserRound, X, type LucideIcon } from 'lucide-react';
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router';
@@ -17,12 +17,13 @@ const ICONS: Record<SettingsTabId, LucideIcon> = { 'my profile': UserRound, appe
 
 const itemClass =
   'flex w-full items-center gap-2.5 rounded-lg px-3 py-2 text-start text-[13.5px] font-medium outline-none transition-colors focus-visible:ring-2 focus-visible:ring-primary';
-const idle = 'text-ink-2 hover:bg-white hover:text-ink dark:text-white/70 dark:hover:bg-white/5 dark:hover:text-white';
+const idleColours = 'text-ink-2 hover:text-ink dark:text-white/70 dark:hover:text-white';
+const idle = 'hover:bg-white dark:hover:bg-white/5';
 const selected = 'data-[state=active]:bg-white data-[state=active]:text-primary data-[state=active]:shadow-sm dark:data-[state=active]:bg-white/10 dark:data-[state=active]:text-white';
 
 /** The wide settings dialog: profile card and tabs on the start side, the chosen tab on the other. */
 export function SettingsDialog({ onClose }: { onClose(): void }) {
-  const { t } = useTranslation();
+  const { t, i18n } = useTranslation();
   const navigate = useNavigate();
   const workspace = useWorkspace();
   const { session } = useSession();
@@ -67,7 +68,7 @@ export function SettingsDialog({ onClose }: { onClose(): void }) {
                   <span className="block truncate text-sm font-semibold">{name}</span>
                   <span className="block text-xs text-ink-3 dark:text-white/50">{t('Chat.Profile')}</span>
                 </span>
-                <ChevronRight className="size-4 shrink-0 text-ink-3 rtl:rotate-180" aria-hidden />
+                {i18n.language === 'ar' ? <ChevronLeft className="size-4 shrink-0 text-ink-3" aria-hidden /> : <ChevronRight className="size-4 shrink-0 text-ink-3" aria-hidden />}
               </button>
               {SETTINGS_SECTIONS.map((section) => (
                 <div key={section.headerKey}>
@@ -84,7 +85,7 @@ export function SettingsDialog({ onClose }: { onClose(): void }) {
                             data-testid={`settings-tab-${item.id.replace(' ', '-')}`}
                             aria-disabled={busy || undefined}
                             onClick={() => runAction(item)}
-                            className={`${itemClass} ${idle} ${item.action === 'logout' ? 'text-destructive hover:text-destructive dark:text-rose-400' : ''}`}
+                            className={`${itemClass} ${idle} ${item.action === 'logout' ? 'text-destructive dark:text-rose-400' : idleColours}`}
                           >
                             {busy ? <Spinner className="size-4" /> : <Icon className="size-4" aria-hidden />}
                             {busy ? t('Chat.loggingOut') : t(item.titleKey)}
@@ -97,7 +98,7 @@ export function SettingsDialog({ onClose }: { onClose(): void }) {
                       {section.tabs.map((item) => {
                         const Icon = ICONS[item.id];
                         return (
-                          <Tabs.Trigger key={item.id} value={item.id} data-testid={`settings-tab-${item.id.replace(' ', '-')}`} className={`${itemClass} ${idle} ${selected}`}>
+                          <Tabs.Trigger key={item.id} value={item.id} data-testid={`settings-tab-${item.id.replace(' ', '-')}`} className={`${itemClass} ${idle} ${idleColours} ${selected}`}>
                             <Icon className="size-4" aria-hidden />
                             {t(item.titleKey)}
                           </Tabs.Trigger>
