@@ -1,5 +1,5 @@
-// Chat route: gzipped JavaScript loaded before the workspace view is interactive, signed
-// in against the real devserver that serves the built client.
+// Chat route: gzipped JavaScript loaded before the chat view is interactive (its conversation
+// list drawn), signed in against the real devserver that serves the built client.
 // Usage: node bench/chat.mjs
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { gzipSync } from 'node:zlib';
@@ -23,7 +23,7 @@ try {
   // A fresh document on the chat route; the HTTP cache does not matter, sizes are computed.
   await page.addInitScript(() => {
     const observer = new MutationObserver(() => {
-      if (document.querySelector('[data-testid="member-name"]')) {
+      if (document.querySelector('[data-testid="conversation-row"], [data-testid="list-empty"]')) {
         window.__interactiveAt = performance.now();
         observer.disconnect();
       }
@@ -31,7 +31,7 @@ try {
     observer.observe(document, { childList: true, subtree: true });
   });
   await page.goto(`${server.origin}/w/${domain}/chat`);
-  await page.getByTestId('member-name').waitFor();
+  await page.locator('[data-testid="conversation-row"], [data-testid="list-empty"]').first().waitFor();
   const names = await page.evaluate(() =>
     performance
       .getEntriesByType('resource')

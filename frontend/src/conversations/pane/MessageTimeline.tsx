@@ -1,6 +1,6 @@
-import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { forwardRef, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
-import { Virtuoso, type VirtuosoHandle } from 'react-virtuoso';
+import { Virtuoso, type ScrollerProps, type VirtuosoHandle } from 'react-virtuoso';
 import { useTimelineQuery } from '../model/queries/timeline';
 import { firstUnreadMessage, isUnreadFor, visibleMessages } from '../model/timeline';
 import { idText, type ChatMessage, type Conversation, type ConversationChatType } from '../model/types';
@@ -46,7 +46,17 @@ function OlderMarker({ context }: { context?: TimelineContext }) {
 }
 
 const TimelineFooter = () => <div className="h-3" />;
-const TIMELINE_COMPONENTS = { Header: OlderMarker, Footer: TimelineFooter };
+
+/** The scroll area takes focus, so arrows and Page Up/Down scroll the messages. */
+const TimelineScroller = forwardRef<HTMLDivElement, ScrollerProps>(function TimelineScroller({ style, children, ...rest }, ref) {
+  return (
+    <div {...rest} ref={ref} style={style} tabIndex={0} className="outline-none focus-visible:ring-2 focus-visible:ring-primary/40 focus-visible:ring-inset">
+      {children}
+    </div>
+  );
+});
+
+const TIMELINE_COMPONENTS = { Header: OlderMarker, Footer: TimelineFooter, Scroller: TimelineScroller };
 
 const keyOf = (message: ChatMessage) => idText(message.id) || `temp:${message.temp_id ?? ''}`;
 

@@ -2,18 +2,24 @@ import { useTranslation } from 'react-i18next';
 import { Check, CheckCheck } from 'lucide-react';
 import { idText, sameId, type ChatMessage } from '../model';
 
-/** On the member's own sent messages: one tick when stored, two blue ticks once everyone read it. */
+/**
+ * On the member's own sent messages: one tick once stored, two grey ticks once someone read
+ * it, two blue ticks once everyone did.
+ */
 export function ReadMark({ message, memberId }: { message: ChatMessage; memberId: string }) {
   const { t } = useTranslation();
   if (message.is_system_message || !sameId(message.sender_id, memberId) || idText(message.id) === '') return null;
-  const read = message.is_all_read === true;
-  const label = read ? t('Chat.pane.readByAll') : t('Chat.pane.sent');
-  const Icon = read ? CheckCheck : Check;
+  const recipients = (message.receipts ?? []).filter((receipt) => !sameId(receipt.id, memberId));
+  const readers = recipients.filter((receipt) => !!receipt.read_at).length;
+  const all = message.is_all_read === true;
+  const label = all ? t('Chat.pane.readByAll') : readers > 0 ? t('Chat.pane.readBy', { count: readers, total: recipients.length }) : t('Chat.pane.sent');
+  const Icon = all || readers > 0 ? CheckCheck : Check;
   return (
     <span
-      className={`pointer-events-none absolute end-4 bottom-1.5 ${read ? 'text-sky-500' : 'text-ink-3/70 dark:text-white/35'}`}
+      className={`pointer-events-none absolute end-4 bottom-1.5 ${all ? 'text-sky-500' : 'text-ink-3/70 dark:text-white/35'}`}
       data-testid="read-mark"
-      data-read={read}
+      data-read={all}
+      data-readers={readers}
       role="img"
       aria-label={label}
       title={label}

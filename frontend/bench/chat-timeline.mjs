@@ -1,0 +1,224 @@
+// Message timeline figures, in Debian's Chromium against the real devserver and its demo:
+// opening the big conversation, scrolling back through 2,000 messages, 1,000 incoming
+// message events, and the document after 50 pages.
+// Usage: node bench/chat-timeline.mjs   (RUNS=5 by default for the opening time)
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { closeAll, OWNER } from '../e2e/lib/app.mjs';
+import { closeSharedBrowser } from '../e2e/lib/browser.mjs';
+import { buildClient, findDevserver, freePort, startDevserver } from '../e2e/lib/devserver.mjs';
+import { api, LEGAL_DOMAIN, memberAtChat } from '../e2e/tests/chat-steps.mjs';
+
+const RUNS = Number(process.env.RUNS ?? 5);
+const binary = findDevserver();
+if (!binary) {
+  console.log('skipped: no devserver executable');
+  process.exit(0);
+}
+
+const median = (list) => {
+  const sorted = [...list].sort((a, b) => a - b);
+  return sorted.length ? (sorted[(sorted.length - 1) >> 1] + sorted[sorted.length >> 1]) / 2 : NaN;
+};
+const percentile = (list, p) => {
+  const sorted = [...list].sort((a, b) => a - b);
+  return sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))];
+};
+const ms = (value) => `${value.toFixed(1)} ms`;
+
+// Frame deltas and the synchronous cost of every socket frame, noted from inside the page.
+const PROBES = () => {
+  window.__frames = [];
+  window.__socketCosts = [];
+  let last = performance.now();
+  const loop = (now) => {
+    window.__frames.push(now - last);
+    last = now;
+    requestAnimationFrame(loop);
+  };
+  requestAnimationFrame(loop);
+  const descriptor = Object.getOwnPropertyDescriptor(WebSocket.prototype, 'onmessage');
+  Object.defineProperty(WebSocket.prototype, 'onmessage', {
+    configurable: true,
+    get() {
+      return descriptor.get.call(this);
+    },
+    set(handler) {
+      descriptor.set.call(this, (event) => {
+        const started = performance.now();
+        handler.call(this, event);
+        if (typeof event.data === 'string' && event.data.includes('chat:message:new')) window.__socketCosts.push(performance.now() - started);
+      });
+    },
+  });
+};
+
+async function biggestConversation(page) {
+  const lists = await Promise.all(['?is_group=false', '?is_group=true&type=team', '?type=case'].map((query) => api(page, `/chats${query}`)));
+  const all = lists.flatMap((envelope, index) => (envelope.data ?? []).map((chat) => ({ ...chat, chatType: ['chat', 'groups', 'cases'][index] })));
+  const named = process.env.BIG_CHAT ? all.find((chat) => String(chat.id) === process.env.BIG_CHAT || chat.name === process.env.BIG_CHAT) : undefined;
+  if (named) return named;
+  // The demo's long history: the conversation whose newest page reaches furthest back is not
+  // known from the list, so ask each for its second page and keep the one that still has more.
+  for (const chat of all) {
+    const first = await api(page, `/chats/${chat.id}/messages/cursor?direction=up`);
+    if (!first.meta?.has_more) continue;
+    const oldest = first.data[first.data.length - 1].id;
+    const deep = await api(page, `/chats/${chat.id}/messages/cursor?direction=up&messageId=${oldest}`);
+    if (deep.meta?.has_more) return { ...chat, pageSize: first.data.length };
+  }
+  throw new Error('no conversation with a long history in the demo');
+}
+
+async function openTime(server, page, chat) {
+  const times = [];
+  for (let run = 0; run < RUNS; run += 1) {
+    // A fresh document each run: nothing of the timeline is cached.
+    await page.goto(`${server.origin}/w/${LEGAL_DOMAIN}/chat?chatType=${chat.chatType}`);
+    const rowLocator = page.locator(`[data-testid="conversation-row"][data-id="${chat.id}"]`);
+    await rowLocator.waitFor();
+    await page.waitForTimeout(300);
+    const elapsed = await page.evaluate(
+      (id) =>
+        new Promise((resolve) => {
+          const started = performance.now();
+          const observer = new MutationObserver(() => {
+            if (document.querySelector('[data-testid="timeline-message"]')) {
+              observer.disconnect();
+              requestAnimationFrame(() => requestAnimationFrame(() => resolve(performance.now() - started)));
+            }
+          });
+          observer.observe(document.body, { childList: true, subtree: true });
+          document.querySelector(`[data-testid="conversation-row"][data-id="${id}"]`).click();
+        }),
+      String(chat.id),
+    );
+    times.push(elapsed);
+  }
+  return times;
+}
+
+/** Scrolls up like a fast wheel until `target` messages are loaded and the top is reached. */
+async function scrollBack(page, target, stepPx = 500) {
+  return page.evaluate(
+    ({ target, stepPx }) =>
+      new Promise((resolve) => {
+        const timeline = document.querySelector('[data-testid="message-timeline"]');
+        const scroller = timeline.querySelector('[data-virtuoso-scroller]');
+        const startFrame = window.__frames.length;
+        const started = performance.now();
+        const tick = () => {
+          const loaded = Number(timeline.dataset.loaded);
+          const more = timeline.dataset.hasOlder === 'true';
+          if ((loaded >= target || !more) && scroller.scrollTop <= 0) {
+            resolve({ frames: window.__frames.slice(startFrame), loaded, seconds: (performance.now() - started) / 1000 });
+            return;
+          }
+          if (performance.now() - started > 240_000) {
+            resolve({ frames: window.__frames.slice(startFrame), loaded, seconds: (performance.now() - started) / 1000, timedOut: true });
+            return;
+          }
+          scroller.scrollTop = Math.max(0, scroller.scrollTop - stepPx);
+          requestAnimationFrame(tick);
+        };
+        requestAnimationFrame(tick);
+      }),
+    { target, stepPx },
+  );
+}
+
+async function heapAndNodes(page) {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('HeapProfiler.collectGarbage');
+  await cdp.send('Performance.enable');
+  const { metrics } = await cdp.send('Performance.getMetrics');
+  const metric = (name) => metrics.find((entry) => entry.name === name)?.value ?? NaN;
+  const elements = await page.evaluate(() => document.getElementsByTagName('*').length);
+  const rows = await page.locator('[data-testid="timeline-message"]').count();
+  return { heapMB: metric('JSHeapUsedSize') / 1048576, domNodes: metric('Nodes'), elements, rows };
+}
+
+async function incomingEvents(server, page, chat, me, count = 1000) {
+  await page.evaluate(() => {
+    window.__socketCosts = [];
+    window.__markFrame = window.__frames.length;
+  });
+  const workspaceId = (await page.evaluate(() => JSON.parse(localStorage.getItem('workspace')).id));
+  const sender = (chat.participants ?? []).map((entry) => entry.workspace_member).find((member) => member && String(member.id) !== String(me.member_id)) ?? { id: 0, user: { name: 'Bench' } };
+  const started = Date.now();
+  const base = Date.now();
+  let next = 0;
+  const worker = async () => {
+    while (next < count) {
+      const n = next++;
+      const created = new Date(base + n).toISOString();
+      const payload = {
+        chatId: String(chat.id),
+        isGroup: chat.chatType !== 'chat',
+        caseId: chat.case_id ?? null,
+        message: {
+          id: `9${String(base).slice(-8)}${String(n).padStart(5, '0')}`,
+          text: `<p>Bench message ${n}</p>`,
+          sender_id: String(sender.id),
+          sender: { id: String(sender.id), user: { name: sender.user?.name ?? 'Bench' } },
+          created_at: created,
+          receipts: [{ id: String(me.member_id), read_at: null }],
+          message_type: 'text',
+        },
+      };
+      await fetch(`${server.origin}/__dev/emit`, {
+        method: 'POST',
+        headers: { 'content-type': 'application/json' },
+        body: JSON.stringify({ workspaceId, memberId: me.member_id, event: 'chat:message:new', payload }),
+      });
+    }
+  };
+  await Promise.all(Array.from({ length: 16 }, worker));
+  const sendSeconds = (Date.now() - started) / 1000;
+  await page.waitForFunction((n) => window.__socketCosts.length >= n, count, { timeout: 60_000 }).catch(() => {});
+  await page.waitForTimeout(1000);
+  return page.evaluate((sendSeconds) => ({ costs: window.__socketCosts, frames: window.__frames.slice(window.__markFrame), sendSeconds }), sendSeconds);
+}
+
+const port = await freePort();
+const clientDir = mkdtempSync(join(tmpdir(), 'kelvora-bench-timeline-'));
+buildClient(`http://127.0.0.1:${port}`, clientDir);
+const server = await startDevserver({ binary, port, clientDir });
+try {
+  const { page } = await memberAtChat(server, OWNER);
+  await page.addInitScript(PROBES);
+  const me = (await api(page, '/profile/my-info')).data;
+  const chat = await biggestConversation(page);
+  console.log(`conversation: "${chat.name}" (${chat.chatType} ${chat.id}), server page size ${chat.pageSize ?? '?'}`);
+
+  const opens = await openTime(server, page, chat);
+  console.log(`open → newest page painted: median ${ms(median(opens))} of ${RUNS} (min ${ms(Math.min(...opens))}, max ${ms(Math.max(...opens))})`);
+
+  await page.waitForTimeout(500);
+  const scroll = await scrollBack(page, 2000);
+  const frames = scroll.frames.slice(1);
+  console.log(
+    `scroll back through ${scroll.loaded} messages in ${scroll.seconds.toFixed(1)} s: ${frames.length} frames, median ${ms(median(frames))}, p95 ${ms(percentile(frames, 95))}, max ${ms(Math.max(...frames))}, over 16.7 ms: ${frames.filter((f) => f > 16.7).length}, over 50 ms: ${frames.filter((f) => f > 50).length}${scroll.timedOut ? ' (stopped at 240 s)' : ''}`,
+  );
+
+  const pageSize = chat.pageSize ?? 50;
+  const deep = await scrollBack(page, pageSize * 50);
+  const after = await heapAndNodes(page);
+  console.log(`after ${Math.round(deep.loaded / pageSize)} pages (${deep.loaded} messages): JS heap ${after.heapMB.toFixed(1)} MB, DOM nodes ${after.domNodes}, elements ${after.elements}, rows in the document ${after.rows}`);
+
+  // Back at the newest end for the incoming events, as a member reading along would be.
+  await page.goto(`${server.origin}/w/${LEGAL_DOMAIN}/chat?chatId=${chat.id}&chatType=${chat.chatType}`);
+  await page.locator('[data-testid="timeline-message"]').first().waitFor();
+  await page.waitForTimeout(800);
+  const incoming = await incomingEvents(server, page, chat, me);
+  const eventFrames = incoming.frames.slice(1);
+  console.log(
+    `1,000 "chat:message:new" events (sent in ${incoming.sendSeconds.toFixed(1)} s): handled ${incoming.costs.length}, per event median ${ms(median(incoming.costs))}, p95 ${ms(percentile(incoming.costs, 95))}; frames median ${ms(median(eventFrames))}, max ${ms(Math.max(...eventFrames))}, over 50 ms: ${eventFrames.filter((f) => f > 50).length}`,
+  );
+} finally {
+  await closeAll();
+  await closeSharedBrowser();
+  await server.stop();
+  rmSync(clientDir, { recursive: true, force: true });
+}
