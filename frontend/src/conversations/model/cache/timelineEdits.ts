@@ -30,8 +30,17 @@ const editById = (data: TimelineData, id: Id, fn: (message: ChatMessage) => Chat
   idText(id) === '' ? data : mapMessages(data, (message) => (sameId(message.id, id) ? fn(message) : message));
 
 export function holdsId(data: TimelineData, id: Id): boolean {
-  if (idText(id) === '') return false;
-  return data.pages.some((page) => (page.data ?? []).some((message) => sameId(message.id, id)));
+  const target = idText(id);
+  if (target === '') return false;
+  // Runs on every incoming event over every loaded message: compare text without converting
+  // ids that already are text.
+  for (const page of data.pages) {
+    for (const message of page.data ?? []) {
+      const held = message.id;
+      if (held === target || (typeof held === 'number' && String(held) === target)) return true;
+    }
+  }
+  return false;
 }
 
 function withoutTemp(message: ChatMessage): ChatMessage {

@@ -30,6 +30,9 @@ export function timelineQuery(id: Id, source: TimelineSource = 'chat', filters: 
     refetchOnWindowFocus: false,
     refetchOnReconnect: false,
     refetchOnMount: false,
+    // Cache edits already keep untouched pages as they were; a deep compare of thousands of
+    // messages on every event would only cost time.
+    structuralSharing: false,
   });
 }
 
