@@ -3,7 +3,7 @@ import { useTranslation } from 'react-i18next';
 import { memberColor } from '../model/queries/members';
 import { isEdited, mentionsMember } from '../model/timeline';
 import { idText, type ChatMessage, type Conversation, type ConversationChatType } from '../model/types';
-import { useMemberDirectory, useRowEnvironment } from './environment';
+import { useRowEnvironment } from './environment';
 import { ForwardedBlock } from './ForwardedBlock';
 import { MessageAttachments } from './MessageAttachments';
 import { MessageContent } from './MessageContent';
@@ -37,7 +37,7 @@ export function MemberMessage({ message, conversation, currentMemberId, chatType
   const [hovered, setHovered] = useState(false);
   const conversationId = idText(conversation?.id) || idText(message.thread_id) || idText(message.chat_id);
   const senderId = idText(message.sender_id ?? message.sender?.id);
-  const member = useMemberDirectory().get(senderId);
+  const member = environment.members.get(senderId);
   const monitoring = isFromErrorMonitoring(message);
   const senderName = monitoring ? t('Chat.errorMonitoring') : message.sender?.name || member?.name || t('Chat.unknownSender');
   const color = monitoring ? undefined : memberColor(member);

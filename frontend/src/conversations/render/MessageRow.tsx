@@ -1,6 +1,7 @@
 import { memo } from 'react';
 import { idText, sameId, type ChatMessage, type Conversation, type ConversationChatType } from '../model/types';
 import { DaySeparator } from './DaySeparator';
+import { MessageRowProvider, useRowEnvironment } from './environment';
 import { messageDate, needsDaySeparator, startsBlock } from './grouping';
 import { MemberMessage } from './MemberMessage';
 import { NewMessagesDivider } from './NewMessagesDivider';
@@ -24,7 +25,16 @@ export interface MessageRowProps {
 
 function MessageRowView({ message, previous, conversation, currentMemberId, chatType, firstUnreadId, highlighted = false }: MessageRowProps) {
   const { t, language, showHijri } = useRowLocale();
+  const environment = useRowEnvironment();
   if (message.isSoftDeleted) return null;
+  // Rows drawn outside a timeline's provider still get the member directory.
+  if (environment.provided === false) {
+    return (
+      <MessageRowProvider>
+        <MessageRowView {...{ message, previous, conversation, currentMemberId, chatType, firstUnreadId, highlighted }} />
+      </MessageRowProvider>
+    );
+  }
   const date = messageDate(message);
   const separator = date && needsDaySeparator(message, previous) ? <DaySeparator date={date} language={language} showHijri={showHijri} /> : null;
   const divider = firstUnreadId && sameId(message.id, firstUnreadId) ? <NewMessagesDivider /> : null;

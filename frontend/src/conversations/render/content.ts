@@ -58,17 +58,24 @@ function hardenElements(purifier: Purifier): Purifier {
 let purifiers: { markup: Purifier; markdown: Purifier } | null = null;
 
 function getPurifiers() {
-  // Separate instances so each keeps its own hooks; created on first use, when a window exists.
-  purifiers ??= { markup: hardenElements(DOMPurify(window)), markdown: hardenElements(DOMPurify(window)) };
+  // Separate instances so each keeps its own hooks and configuration (set once: parsing a
+  // configuration on every call costs more than sanitising a short message).
+  if (!purifiers) {
+    const markup = hardenElements(DOMPurify(window));
+    const markdown = hardenElements(DOMPurify(window));
+    markup.setConfig(MARKUP_CONFIG);
+    markdown.setConfig(MARKDOWN_CONFIG);
+    purifiers = { markup, markdown };
+  }
   return purifiers;
 }
 
 export function sanitizeMarkup(html: string): string {
-  return getPurifiers().markup.sanitize(html, MARKUP_CONFIG) as string;
+  return getPurifiers().markup.sanitize(html) as string;
 }
 
 export function sanitizeMarkdownHtml(html: string): string {
-  return getPurifiers().markdown.sanitize(html, MARKDOWN_CONFIG) as string;
+  return getPurifiers().markdown.sanitize(html) as string;
 }
 
 interface UnderlineToken extends Tokens.Generic {

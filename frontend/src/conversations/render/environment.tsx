@@ -25,14 +25,6 @@ const RowEnvironment = createContext<MessageRowEnvironment>({ members: EMPTY_MEM
 
 export const useRowEnvironment = () => useContext(RowEnvironment);
 
-/** The member directory; rows drawn without a provider look it up themselves (one shared query). */
-export function useMemberDirectory(): ReadonlyMap<string, ChatMember> {
-  const environment = useRowEnvironment();
-  const own = environment.provided === false;
-  const lookup = useTeamLookupQuery(undefined, { enabled: own });
-  return own ? (lookup.data ?? EMPTY_MEMBERS) : environment.members;
-}
-
 export type MessageRowProviderProps = Omit<MessageRowEnvironment, 'members' | 'provided'> & { children: ReactNode };
 
 /**

@@ -54,6 +54,12 @@ function Preview() {
   );
 }
 
-void setUpLanguage().then(() => changeLanguage(params.get('lng') === 'en' ? 'en' : 'ar')).then(() => {
+void setUpLanguage().then(() => changeLanguage(params.get('lng') === 'en' ? 'en' : 'ar')).then(async () => {
+  const bench = Number(params.get('bench'));
+  if (bench > 0) {
+    const { runBench } = await import('./bench');
+    (window as unknown as { __renderBench: unknown }).__renderBench = runBench(bench);
+    return;
+  }
   createRoot(document.getElementById('root')!).render(<Preview />);
 });

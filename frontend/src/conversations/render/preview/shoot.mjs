@@ -1,5 +1,5 @@
 // Builds the message-row preview and screenshots it in Arabic and English, light and dark.
-// Usage (from frontend/): node src/conversations/render/preview/shoot.mjs [outDir]
+// Usage (from frontend/): node src/conversations/render/preview/shoot.mjs [outDir] [--bench]
 import { execFileSync } from 'node:child_process';
 import { createReadStream, mkdirSync, writeFileSync, existsSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
@@ -8,7 +8,7 @@ import { fileURLToPath } from 'node:url';
 import { launchBrowser } from '../../../../e2e/lib/browser.mjs';
 
 const here = fileURLToPath(new URL('.', import.meta.url));
-const out = resolve(process.argv[2] ?? '/tmp/kelvora-render-shots');
+const out = resolve(process.argv.slice(2).find((arg) => !arg.startsWith('--')) ?? '/tmp/kelvora-render-shots');
 const site = '/tmp/kelvora-render-preview';
 mkdirSync(out, { recursive: true });
 
@@ -40,6 +40,15 @@ const origin = `http://127.0.0.1:${server.address().port}`;
 
 const browser = await launchBrowser({ lang: 'ar' });
 try {
+  if (process.argv.includes('--bench')) {
+    for (let run = 0; run < 3; run += 1) {
+      const page = await browser.context.newPage();
+      await page.goto(`${origin}/index.html?lng=en&bench=1000`);
+      const figures = await page.waitForFunction(() => window.__renderBench, null, { timeout: 60_000 });
+      console.log(JSON.stringify(await figures.jsonValue()));
+      await page.close();
+    }
+  }
   for (const lng of ['ar', 'en']) {
     for (const theme of ['light', 'dark']) {
       const page = await browser.context.newPage();
