@@ -1,8 +1,10 @@
-import { useEffect } from 'react';
+import { lazy, Suspense, useEffect } from 'react';
 import { useLocation } from 'react-router';
 import { useWorkspace } from '../session/workspaceStore';
 import { connectRealtime, loadRealtimeLibrary, resetRealtime } from './connection';
-import { RealtimeListeners } from './RealtimeListeners';
+
+// The listener sets (and the conversation model they edit) load only once a workspace is chosen.
+const RealtimeListeners = lazy(() => import('./RealtimeListeners').then((module) => ({ default: module.RealtimeListeners })));
 
 /** Keeps the connection on the chosen workspace, with the root listener sets; none without one. */
 export function RealtimeWatcher() {
@@ -14,5 +16,10 @@ export function RealtimeWatcher() {
     if (workspaceId === undefined || workspaceId === null) resetRealtime();
     else void loadRealtimeLibrary().then(() => connectRealtime(workspaceId));
   }, [workspaceId, skip]);
-  return skip || workspaceId === undefined || workspaceId === null ? null : <RealtimeListeners />;
+  if (skip || workspaceId === undefined || workspaceId === null) return null;
+  return (
+    <Suspense fallback={null}>
+      <RealtimeListeners />
+    </Suspense>
+  );
 }
