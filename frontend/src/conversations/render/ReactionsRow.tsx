@@ -1,9 +1,9 @@
 import { useQueryClient } from '@tanstack/react-query';
-import { SmilePlus } from 'lucide-react';
-import { memo, useCallback, useState } from 'react';
+import { memo, useCallback } from 'react';
 import { useTranslation } from 'react-i18next';
+import { normaliseLanguage } from '../../foundation/i18n/language';
+import { AddReactionChip } from './AddReactionChip';
 import type { ChatMessage, Id } from '../model/types';
-import { useRowEnvironment } from './environment';
 import { hasReacted, toggleReaction } from './reactions';
 
 interface Props {
@@ -13,10 +13,8 @@ interface Props {
 }
 
 export const ReactionsRow = memo(function ReactionsRow({ message, currentMemberId, conversationId }: Props) {
-  const { t } = useTranslation();
+  const { t, i18n } = useTranslation();
   const client = useQueryClient();
-  const { renderReactionPicker } = useRowEnvironment();
-  const [picking, setPicking] = useState(false);
   const toggle = useCallback(
     (react: string) => toggleReaction(client, { message, react, memberId: currentMemberId, conversationId }),
     [client, message, currentMemberId, conversationId],
@@ -46,25 +44,7 @@ export const ReactionsRow = memo(function ReactionsRow({ message, currentMemberI
           </button>
         );
       })}
-      {renderReactionPicker ? (
-        <span className="relative">
-          <button
-            type="button"
-            onClick={() => setPicking((value) => !value)}
-            aria-label={t('Chat.addReaction')}
-            title={t('Chat.addReaction')}
-            className="inline-flex h-7 items-center rounded-full border border-dashed border-line px-2 text-ink-3 hover:border-primary/50 hover:text-primary dark:border-white/15 dark:text-zinc-400"
-          >
-            <SmilePlus size={16} />
-          </button>
-          {picking
-            ? renderReactionPicker(message, (emoji) => {
-                setPicking(false);
-                toggle(emoji);
-              })
-            : null}
-        </span>
-      ) : null}
+      <AddReactionChip language={normaliseLanguage(i18n.language)} onPick={toggle} />
     </div>
   );
 });

@@ -16,8 +16,6 @@ export interface MessageRowEnvironment {
   renderHoverActions?: (message: ChatMessage) => ReactNode;
   /** The checklist of a task-thread message. */
   renderChecklist?: (message: ChatMessage) => ReactNode;
-  /** The picker behind the reactions row's last chip. */
-  renderReactionPicker?: (message: ChatMessage, onPick: (emoji: string) => void) => ReactNode;
 }
 
 const EMPTY_MEMBERS: ReadonlyMap<string, ChatMember> = new Map();
@@ -31,12 +29,12 @@ export type MessageRowProviderProps = Omit<MessageRowEnvironment, 'members' | 'p
  * Wrap a timeline in this once. Keep the callbacks stable (useCallback): a new value here
  * redraws every row.
  */
-export function MessageRowProvider({ children, onReply, onContextMenu, renderHoverActions, renderChecklist, renderReactionPicker }: MessageRowProviderProps) {
+export function MessageRowProvider({ children, onReply, onContextMenu, renderHoverActions, renderChecklist }: MessageRowProviderProps) {
   const lookup = useTeamLookupQuery();
   const members = lookup.data ?? EMPTY_MEMBERS;
   const value = useMemo(
-    () => ({ provided: true, members, onReply, onContextMenu, renderHoverActions, renderChecklist, renderReactionPicker }),
-    [members, onReply, onContextMenu, renderHoverActions, renderChecklist, renderReactionPicker],
+    () => ({ provided: true, members, onReply, onContextMenu, renderHoverActions, renderChecklist }),
+    [members, onReply, onContextMenu, renderHoverActions, renderChecklist],
   );
   return <RowEnvironment.Provider value={value}>{children}</RowEnvironment.Provider>;
 }

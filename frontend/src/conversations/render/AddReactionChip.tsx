@@ -1,0 +1,87 @@
+import * as Popover from '@radix-ui/react-popover';
+import { SmilePlus } from 'lucide-react';
+import { useEffect, useRef, useState } from 'react';
+import { useTranslation } from 'react-i18next';
+import { loadEmojiPicker } from '../composer/emoji/loadEmojiPicker';
+import type { RowLanguage } from './times';
+
+function PickerPanel({ language, onPick }: { language: RowLanguage; onPick: (emoji: string) => void }) {
+  const { t } = useTranslation();
+  const host = useRef<HTMLDivElement>(null);
+  const [state, setState] = useState<'loading' | 'ready' | 'failed'>('loading');
+  const pick = useRef(onPick);
+  pick.current = onPick;
+
+  useEffect(() => {
+    let cancelled = false;
+    let element: HTMLElement | null = null;
+    loadEmojiPicker(language).then(
+      ({ Picker, data, i18n }) => {
+        if (cancelled || !host.current) return;
+        element = new Picker({
+          data,
+          i18n,
+          locale: language,
+          theme: document.documentElement.classList.contains('dark') ? 'dark' : 'light',
+          previewPosition: 'none',
+          skinTonePosition: 'none',
+          autoFocus: true,
+          perLine: 8,
+          emojiSize: 22,
+          emojiButtonSize: 34,
+          onEmojiSelect: (emoji: { native?: string }) => emoji.native && pick.current(emoji.native),
+        }) as unknown as HTMLElement;
+        host.current.appendChild(element);
+        setState('ready');
+      },
+      (error: unknown) => {
+        console.warn('Emoji picker could not load:', error);
+        if (!cancelled) setState('failed');
+      },
+    );
+    return () => {
+      cancelled = true;
+      element?.remove();
+    };
+  }, [language]);
+
+  return (
+    <div ref={host} className="min-h-[360px] min-w-[320px] bg-surface dark:bg-[#232329]" data-testid="reaction-picker">
+      {state !== 'ready' ? (
+        <div className="grid h-[360px] w-[320px] place-items-center text-sm text-ink-3">{state === 'failed' ? t('Chat.pickerFailed') : t('Chat.loadingEmoji')}</div>
+      ) : null}
+    </div>
+  );
+}
+
+/** The last chip of the reactions row: the emoji picker, whose choice toggles that reaction. */
+export function AddReactionChip({ language, onPick }: { language: RowLanguage; onPick: (emoji: string) => void }) {
+  const { t } = useTranslation();
+  const [open, setOpen] = useState(false);
+  return (
+    <Popover.Root open={open} onOpenChange={setOpen}>
+      <Popover.Trigger asChild>
+        <button
+          type="button"
+          aria-label={t('Chat.addReaction')}
+          title={t('Chat.addReaction')}
+          onMouseEnter={() => void loadEmojiPicker(language).catch(() => undefined)}
+          className="inline-flex h-7 items-center rounded-full border border-dashed border-line px-2 text-ink-3 opacity-70 transition hover:border-primary/50 hover:text-primary hover:opacity-100 data-[state=open]:opacity-100 dark:border-white/15 dark:text-zinc-400"
+        >
+          <SmilePlus size={16} />
+        </button>
+      </Popover.Trigger>
+      <Popover.Portal>
+        <Popover.Content side="top" align="start" sideOffset={8} collisionPadding={12} className="z-50 overflow-hidden rounded-2xl shadow-2xl shadow-black/20">
+          <PickerPanel
+            language={language}
+            onPick={(emoji) => {
+              setOpen(false);
+              onPick(emoji);
+            }}
+          />
+        </Popover.Content>
+      </Popover.Portal>
+    </Popover.Root>
+  );
+}
