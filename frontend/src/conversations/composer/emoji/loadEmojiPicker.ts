@@ -1,7 +1,9 @@
 // The picker, its emoji data and its texts load only when first wanted: none of it is in the chat
 // route's code. The data files are plain assets fetched from the app itself.
-import arTextsUrl from '@emoji-mart/data/i18n/ar.json?url';
-import enTextsUrl from '@emoji-mart/data/i18n/en.json?url';
+// The picker's own texts are small and come as modules: no fetch of an inlined data address,
+// which the page's policy would refuse.
+import arTexts from '@emoji-mart/data/i18n/ar.json';
+import enTexts from '@emoji-mart/data/i18n/en.json';
 import dataUrl from '@emoji-mart/data/sets/15/native.json?url';
 
 export interface EmojiPickerKit {
@@ -21,10 +23,10 @@ async function json(url: string): Promise<unknown> {
 export function loadEmojiPicker(language: 'ar' | 'en'): Promise<EmojiPickerKit> {
   let kit = loaded.get(language);
   if (!kit) {
-    kit = Promise.all([import('emoji-mart'), json(dataUrl), json(language === 'ar' ? arTextsUrl : enTextsUrl)]).then(([module, data, i18n]) => ({
+    kit = Promise.all([import('emoji-mart'), json(dataUrl)]).then(([module, data]) => ({
       Picker: module.Picker as unknown as EmojiPickerKit['Picker'],
       data,
-      i18n,
+      i18n: language === 'ar' ? arTexts : enTexts,
     }));
     kit.catch(() => loaded.delete(language));
     loaded.set(language, kit);

@@ -93,7 +93,7 @@ export function MentionMenu({ bridge, active, lookupChatId, legalOffice }: Menti
       ref={listRef}
       role="listbox"
       aria-label={t('Chat.composer.mentions')}
-      className="absolute inset-x-0 bottom-full z-30 mb-2 max-h-72 overflow-y-auto rounded-2xl border border-line bg-surface p-1.5 shadow-xl shadow-black/10 dark:border-white/10 dark:bg-[#26262c] dark:shadow-black/40"
+      className="absolute start-2 bottom-full z-30 mb-2 max-h-72 w-96 max-w-[calc(100%-1rem)] overflow-y-auto rounded-2xl border border-line bg-surface p-1.5 shadow-xl shadow-black/10 dark:border-white/10 dark:bg-[#26262c] dark:shadow-black/40"
       data-testid="mention-menu"
     >
       {sections.map((section) => (
@@ -114,11 +114,11 @@ export function MentionMenu({ bridge, active, lookupChatId, legalOffice }: Menti
                   event.preventDefault();
                   active.select(item);
                 }}
-                className={`flex cursor-pointer items-center gap-2.5 rounded-xl px-2.5 py-1.5 text-sm ${isSelected ? 'bg-primary-soft text-ink dark:bg-white/10 dark:text-white' : 'text-ink-2 dark:text-[#d7d7e0]'}`}
+                className={`flex cursor-pointer items-center gap-2.5 rounded-xl px-2.5 py-1 text-sm ${isSelected ? 'bg-primary-soft text-ink dark:bg-white/10 dark:text-white' : 'text-ink-2 dark:text-[#d7d7e0]'}`}
               >
                 <ItemIcon item={item} />
                 <span className="min-w-0 flex-1 truncate" style={item.type === 'chatRole' && item.color ? { color: item.color } : undefined}>
-                  {item.type === 'everyone' || item.type === 'chatRole' ? `@${item.label}` : item.label}
+                  <bdi>{item.type === 'everyone' || item.type === 'chatRole' ? `@${item.label}` : item.label}</bdi>
                 </span>
                 {item.type === 'everyone' && <span className="truncate text-xs text-ink-3">{t('Chat.composer.everyone')}</span>}
               </div>

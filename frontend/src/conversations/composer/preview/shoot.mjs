@@ -1,0 +1,73 @@
+// Builds the composer preview and screenshots it in Arabic and English, light and dark: the reply
+// bar, chips, the mention menu, the formatting bar, the emoji picker and an optimistic message.
+// Usage (from frontend/): node src/conversations/composer/preview/shoot.mjs [outDir]
+import { execFileSync } from 'node:child_process';
+import { createReadStream, existsSync, mkdirSync, statSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { extname, join, normalize, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { launchBrowser } from '../../../../e2e/lib/browser.mjs';
+
+const here = fileURLToPath(new URL('.', import.meta.url));
+const out = resolve(process.argv[2] ?? '/tmp/kelvora-composer-shots');
+const site = '/tmp/kelvora-composer-preview';
+mkdirSync(out, { recursive: true });
+execFileSync('npx', ['vite', 'build', '--logLevel', 'warn', '--config', join(here, 'vite.config.mjs')], { stdio: 'inherit', env: { ...process.env, PREVIEW_OUT: site } });
+
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.json': 'application/json', '.woff2': 'font/woff2', '.woff': 'font/woff' };
+const server = createServer((request, response) => {
+  const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname)).replace(/^(\.\.[/\\])+/, '');
+  let file = join(site, path);
+  if (!file.startsWith(site) || !existsSync(file) || statSync(file).isDirectory()) file = join(site, 'index.html');
+  response.writeHead(200, { 'content-type': types[extname(file)] ?? 'application/octet-stream' });
+  createReadStream(file).pipe(response);
+});
+await new Promise((done) => server.listen(0, '127.0.0.1', done));
+const origin = `http://127.0.0.1:${server.address().port}`;
+
+const png = { name: 'site-photo.png', mimeType: 'image/png', buffer: Buffer.from('iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAYAAABytg0kAAAAFklEQVR4AWP4z8DwHwyBSJgQxmBgAAAJ5Qv1k1QwxQAAAABJRU5ErkJggg==', 'base64') };
+const pdf = { name: 'lease-agreement-final.pdf', mimeType: 'application/pdf', buffer: Buffer.alloc(1_450_000, 1) };
+
+const browser = await launchBrowser({ lang: 'ar' });
+try {
+  for (const lng of (process.env.LNG ?? 'ar,en').split(',')) {
+    for (const theme of (process.env.THEME ?? 'light,dark').split(',')) {
+      const page = await browser.context.newPage();
+      await page.setViewportSize({ width: 900, height: 560 });
+      await page.goto(`${origin}/index.html?lng=${lng}&theme=${theme}&reply=1`);
+      const editor = page.getByTestId('composer-editor');
+      await editor.waitFor();
+      await page.getByTestId('composer-file-input').setInputFiles([png, pdf]);
+      await editor.click();
+      await page.keyboard.type(lng === 'ar' ? 'راجعوا التواريخ من فضلكم ' : 'Please check the dates ');
+      await page.keyboard.type('@');
+      await page.getByTestId('mention-menu').waitFor();
+      await page.waitForTimeout(300);
+      await page.screenshot({ path: join(out, `composer-${lng}-${theme}-mention.png`) });
+      await page.keyboard.press('ArrowDown');
+      await page.keyboard.press('Enter');
+      await page.keyboard.press('Shift+Enter');
+      await page.keyboard.type(lng === 'ar' ? 'شكراً' : 'Thanks');
+      await page.keyboard.press('Shift+Home');
+      await page.getByTestId('formatting-bar').waitFor({ state: 'visible' });
+      await page.waitForTimeout(200);
+      await page.screenshot({ path: join(out, `composer-${lng}-${theme}-format.png`) });
+      await page.keyboard.press('End');
+      await page.getByRole('button', { name: lng === 'ar' ? 'الرموز التعبيرية' : 'Emoji' }).click();
+      await page.getByTestId('emoji-picker').locator('em-emoji-picker').waitFor();
+      await page.waitForTimeout(600);
+      await page.screenshot({ path: join(out, `composer-${lng}-${theme}-emoji.png`) });
+      await page.getByTestId('emoji-picker').getByRole('button', { name: '😀' }).first().click();
+      await page.getByTestId('emoji-picker').waitFor({ state: 'detached' });
+      await page.keyboard.press('Enter');
+      await page.getByTestId('preview-timeline').locator('[data-testid="member-message"]').first().waitFor();
+      await page.waitForTimeout(300);
+      await page.screenshot({ path: join(out, `composer-${lng}-${theme}-sent.png`) });
+      console.log(`${lng} ${theme}`);
+      await page.close();
+    }
+  }
+} finally {
+  await browser.close();
+  server.close();
+}
