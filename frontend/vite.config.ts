@@ -25,8 +25,12 @@ export default defineConfig(({ mode }) => {
           // The UI runtime is one shared chunk that every script uses.
           codeSplitting: {
             groups: [
-              { name: 'vendor-ui', test: /node_modules[\/](?!@sentry|@sentry-internal|socket\.io|engine\.io|@socket\.io|react-hook-form|@hookform|firebase|@firebase|idb|tslib)/ },
-              { name: 'kelvora-chat-shared', test: /src[\\/](foundation|realtime|desktop)[\\/](?!errors[\\/]sentryClient)/ },
+              // Only what every view needs; the chat libraries (editor, emoji, Markdown, sanitiser,
+              // virtual list, drag and drop) stay with the chat route's chunks.
+              { name: 'vendor-ui', test: /node_modules[\/](react|react-dom|scheduler|react-router|@tanstack|i18next|react-i18next|i18next-browser-languagedetector|zustand|axios|sonner|lucide-react|zod|cookie|set-cookie-parser)[\/]/ },
+              // The client's own shared code; the settings dialog and the chat listener sets travel
+              // with the chat route (they need its libraries).
+              { name: 'kelvora-chat-shared', test: /src[\\/](foundation|realtime|desktop)[\\/](?!errors[\\/]sentryClient|settings[\\/]|listeners[\\/])/ },
             ],
           },
         },
