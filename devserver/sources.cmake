@@ -3,13 +3,15 @@ add_library(kelvora_devserver_core STATIC
   src/config.cpp
   src/app.cpp
   src/http/message.cpp src/http/envelope.cpp src/http/body.cpp src/http/router.cpp
-  src/http/cookies.cpp src/http/cors.cpp src/http/static_files.cpp src/http/server.cpp
+  src/http/cookies.cpp src/http/cors.cpp src/http/static_files.cpp src/http/server.cpp src/http/multipart.cpp
   src/store/db.cpp src/store/schema.cpp
   src/rules/password_policy.cpp src/rules/verification.cpp src/rules/throttle.cpp
   src/api/crypto.cpp src/api/session.cpp src/api/verification_store.cpp src/api/auth.cpp
   src/api/workspaces.cpp src/api/team.cpp src/api/profile.cpp src/api/leave_requests.cpp
   src/api/error_reports.cpp src/api/google_standin.cpp src/api/dev_hooks.cpp src/api/realtime.cpp
-  src/seed/demo.cpp)
+  src/api/chat_records.cpp src/api/chats.cpp src/api/chat_labels.cpp src/api/messages.cpp src/api/files.cpp
+  src/api/file_store.cpp src/api/directory.cpp src/api/chat_events.cpp
+  src/seed/demo.cpp src/seed/demo_chats.cpp src/seed/demo_files.cpp)
 target_link_libraries(kelvora_devserver_core PUBLIC kelvora_socketio kelvora_devserver_options
   PkgConfig::SQLITE3 PkgConfig::SODIUM)
 

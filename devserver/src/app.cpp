@@ -18,6 +18,11 @@ App::App(api::Services& s) : services_(s), cors_(trusted_origins(s.config)), cli
     api::register_leave_request_routes(router_, s);
     api::register_error_report_routes(router_, s);
     api::register_google_standin_routes(router_, s);
+    api::register_chat_routes(router_, s);
+    api::register_chat_label_routes(router_, s);
+    api::register_message_routes(router_, s);
+    api::register_file_routes(router_, s);
+    api::register_directory_routes(router_, s);
     if (s.config.dev_hooks) api::register_dev_routes(router_, s);
 }
 

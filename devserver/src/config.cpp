@@ -22,7 +22,8 @@ std::filesystem::path default_data_dir() {
 std::string usage() {
     return "usage: kelvora-devserver [--port N] [--address A] [--data-dir DIR] [--client-dir DIR]\n"
            "                         [--seed demo] [--reset] [--dev-hooks] [--allowed-origin ORIGIN]...\n"
-           "                         [--demo-password P] [--public-url URL] [--max-body BYTES] [--threads N]\n"
+           "                         [--demo-password P] [--public-url URL] [--max-body BYTES] [--max-upload BYTES]\n"
+           "                         [--threads N]\n"
            "                         [--ping-interval MS] [--ping-timeout MS] [--max-payload BYTES] [--quiet]\n"
            "                         [--exit-with-stdin]\n";
 }
@@ -58,6 +59,9 @@ std::optional<std::string> parse_flags(int argc, char** argv, Config& c) {
         else if (flag == "--max-body") {
             if (!parse_number(v, 1024, 1L << 30, n)) return "bad --max-body " + v;
             c.max_body = static_cast<std::size_t>(n);
+        } else if (flag == "--max-upload") {
+            if (!parse_number(v, 1024, 1L << 32, n)) return "bad --max-upload " + v;
+            c.max_upload = static_cast<std::size_t>(n);
         } else if (flag == "--threads") {
             if (!parse_number(v, 1, 64, n)) return "bad --threads " + v;
             c.threads = static_cast<unsigned>(n);

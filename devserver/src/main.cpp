@@ -32,7 +32,10 @@ int main(int argc, char** argv) {
         fs::create_directories(config.data_dir);
         fs::path db_path = config.data_dir / "devserver.sqlite3";
         if (config.reset)
+        {
             for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(db_path.string() + suffix);
+            fs::remove_all(config.data_dir / "files");
+        }
         store::Db db(db_path.string());
         store::migrate(db);
         if (config.seed == "demo") seed::seed_demo(db, config);
@@ -53,11 +56,16 @@ int main(int argc, char** argv) {
         options.address = config.address;
         options.port = config.port;
         options.max_body = config.max_body;
+        // Uploads may be far larger than any JSON body; only their route gets the larger limit.
+        options.body_limit_for = [&config](std::string_view path) {
+            return path.rfind("/v2/storage-space/", 0) == 0 ? config.max_upload : config.max_body;
+        };
         options.log_requests = !config.quiet;
         http::Server server(
             ioc, options, [&app](http::Request& r) { return app.handle(r); }, realtime.get(),
             [&app](const http::Request& r) { return app.cors().origin_permitted(r); });
         auto port = server.start();
+        services.bound_port = port;
 
         net::signal_set signals(ioc, SIGINT, SIGTERM);
         signals.async_wait([&](const boost::system::error_code&, int) {

@@ -3,6 +3,7 @@
 #include "api/services.h"
 #include "http/body.h"
 #include "seed/demo.h"
+#include "seed/demo_chats.h"
 
 namespace api {
 using http::ApiError;
@@ -67,6 +68,23 @@ Response reset(Services& s, Request&) {
     return http::ok(nullptr, "Data reset to the demo");
 }
 
+// Appends generated messages to a conversation (benchmarks of long timelines).
+Response generate_messages(Services& s, Request& r) {
+    auto body = http::parse_object(r);
+    auto chat = body.contains("chatId") ? http::parse_id(body["chatId"]) : std::nullopt;
+    if (!chat) throw ApiError(422, "chatId", codes::REQUIRED_FIELD, "chatId is required");
+    std::int64_t count = seed::kLongHistory;
+    if (body.contains("count")) {
+        if (!body["count"].is_number_integer() || body["count"].get<std::int64_t>() < 1 ||
+            body["count"].get<std::int64_t>() > 100000)
+            throw ApiError(422, "count", codes::INVALID_DATA, "count must be 1 to 100000");
+        count = body["count"].get<std::int64_t>();
+    }
+    auto written = seed::generate_messages(s.db, *chat, static_cast<int>(count));
+    if (written == 0) throw ApiError(404, "chatId", codes::CHAT_NOT_FOUND, "Chat not found");
+    return http::ok({{"chatId", std::to_string(*chat)}, {"count", written}}, "Messages generated");
+}
+
 }  // namespace
 
 void register_dev_routes(http::Router& router, Services& s) {
@@ -74,6 +92,7 @@ void register_dev_routes(http::Router& router, Services& s) {
     router.add("POST", "/__dev/emit", bind(s, emit));
     router.add("GET", "/__dev/error-reports", bind(s, error_reports));
     router.add("POST", "/__dev/reset", bind(s, reset));
+    router.add("POST", "/__dev/generate-messages", bind(s, generate_messages));
 }
 
 }  // namespace api

@@ -1,5 +1,6 @@
 #include "api/realtime.h"
 
+#include "api/chat_events.h"
 #include "api/crypto.h"
 #include "http/body.h"
 #include "http/cookies.h"
@@ -54,7 +55,10 @@ void Realtime::connected(const socketio::SocketPtr& socket) {
     bool first;
     {
         std::lock_guard lock(mutex_);
-        first = ++online_[{workspace_id, member_id}] == 1;
+        auto& p = online_[{workspace_id, member_id}];
+        p.user_id = std::to_string(d["userId"].get<std::int64_t>());
+        p.name = d["name"].is_string() ? d["name"].get<std::string>() : "";
+        first = ++p.sockets == 1;
     }
     if (first)
         server_.of("/").emit_to_room_except(
@@ -64,8 +68,8 @@ void Realtime::connected(const socketio::SocketPtr& socket) {
                           {"name", d["name"]}}}));
     Json data = d;
     socket->on_disconnect([this, data](const std::string&) { disconnected(data); });
-    // Nothing is handled from the client yet; unknown events are ignored, and an
-    // acknowledgement asked for is answered so the caller does not wait.
+    attach_chat_events(services_, socket);
+    // Other events are ignored; an acknowledgement asked for is answered so the caller does not wait.
     socket->on_any([](const std::string&, const Json&, socketio::AckFn ack) {
         if (ack) ack(Json::array({{{"ok", false}, {"message", "Unknown event"}}}));
     });
@@ -78,7 +82,7 @@ void Realtime::disconnected(const Json& d) {
     {
         std::lock_guard lock(mutex_);
         auto it = online_.find({workspace_id, member_id});
-        last = it != online_.end() && --it->second == 0;
+        last = it != online_.end() && --it->second.sockets == 0;
         if (last) online_.erase(it);
     }
     if (last)
@@ -133,6 +137,36 @@ void Realtime::notify_mutation(std::int64_t workspace_id, const std::string& eve
                 std::cerr << "WARN " << event << " not acknowledged with {\"ok\": true} by socket " << id << '\n';
         });
     }
+}
+
+void Realtime::emit_to_workspace(std::int64_t workspace_id, const std::string& event, const Json& payload) {
+    server_.of("/").emit_to_room(workspace_room(workspace_id), event, Json::array({payload}));
+}
+
+void Realtime::emit_to_chat(std::int64_t chat_id, const std::string& event, const Json& payload) {
+    server_.of("/").emit_to_room(chat_room(chat_id), event, Json::array({payload}));
+}
+
+void Realtime::join_chat(std::int64_t chat_id, const std::vector<std::int64_t>& member_ids) {
+    auto& root = server_.of("/");
+    for (auto m : member_ids)
+        for (auto& s : root.sockets_in(member_room(m))) s->join(chat_room(chat_id));
+}
+
+void Realtime::leave_chat(std::int64_t chat_id, const std::vector<std::int64_t>& member_ids) {
+    auto& root = server_.of("/");
+    for (auto m : member_ids)
+        for (auto& s : root.sockets_in(member_room(m))) s->leave(chat_room(chat_id));
+}
+
+Json Realtime::online(std::int64_t workspace_id) {
+    Json out = Json::array();
+    std::lock_guard lock(mutex_);
+    for (auto it = online_.lower_bound({workspace_id, 0}); it != online_.end() && it->first.first == workspace_id; ++it)
+        out.push_back({{"memberId", std::to_string(it->first.second)},
+                       {"memberName", it->second.name},
+                       {"userId", it->second.user_id}});
+    return out;
 }
 
 void Realtime::end_session(const std::string& session_hash) {

@@ -31,6 +31,15 @@ public:
     // a reply other than {"ok": true} is logged.
     void notify_mutation(std::int64_t workspace_id, const std::string& event, const std::string& action,
                          const Json& record_id, const Json& data);
+    // Emits to every socket of a workspace or of a conversation's members, without acknowledgement.
+    void emit_to_workspace(std::int64_t workspace_id, const std::string& event, const Json& payload);
+    void emit_to_chat(std::int64_t chat_id, const std::string& event, const Json& payload);
+    // Puts the connected sockets of these members into (or out of) a conversation's room, so
+    // conversations made after a socket connected reach it too.
+    void join_chat(std::int64_t chat_id, const std::vector<std::int64_t>& member_ids);
+    void leave_chat(std::int64_t chat_id, const std::vector<std::int64_t>& member_ids);
+    // Presence entries {memberId, memberName, userId} (text) of the members connected to the workspace.
+    Json online(std::int64_t workspace_id);
     // Disconnects the sockets opened with a session that has just ended.
     void end_session(const std::string& session_hash);
 
@@ -42,7 +51,12 @@ private:
     Services& services_;
     socketio::Server& server_;
     std::mutex mutex_;
-    std::map<std::pair<std::int64_t, std::int64_t>, int> online_;  // (workspace, member) -> sockets
+    struct Presence {
+        int sockets = 0;
+        std::string user_id;
+        std::string name;
+    };
+    std::map<std::pair<std::int64_t, std::int64_t>, Presence> online_;  // (workspace, member)
 };
 
 }  // namespace api

@@ -23,6 +23,7 @@ struct Services {
     const Config& config;
     socketio::Server* realtime = nullptr;  // absent in unit tests
     Realtime* live = nullptr;              // rooms, presence and emits; absent in unit tests
+    unsigned short bound_port = 0;         // the listening port once known (--port 0 picks one)
     // Ten wrong passwords for one account within 15 minutes pause its password sign-in.
     rules::FailureThrottle sign_in_failures{10, std::chrono::minutes(15)};
 
@@ -78,5 +79,10 @@ void register_leave_request_routes(http::Router& router, Services& s);
 void register_error_report_routes(http::Router& router, Services& s);
 void register_google_standin_routes(http::Router& router, Services& s);
 void register_dev_routes(http::Router& router, Services& s);
+void register_chat_routes(http::Router& router, Services& s);
+void register_chat_label_routes(http::Router& router, Services& s);
+void register_message_routes(http::Router& router, Services& s);
+void register_file_routes(http::Router& router, Services& s);
+void register_directory_routes(http::Router& router, Services& s);
 
 }  // namespace api

@@ -1,5 +1,6 @@
 // The workspace accounts of a signed-in person, the session record of one of
 // them, and what hangs off it (currencies, push token).
+#include "api/chat_records.h"
 #include "api/services.h"
 #include "http/body.h"
 
@@ -126,7 +127,9 @@ namespace {
 
 Response my_info(Services& s, Request& r) {
     auto scope = require_member(s, r, InvalidWorkspace::Unprocessable);
-    return http::ok(session_record(s, scope));
+    auto session = session_record(s, scope);
+    add_unread_counters(s, scope.workspace_id, scope.member_id, session);
+    return http::ok(session);
 }
 
 Response currencies(Services& s, Request& r) {

@@ -43,6 +43,12 @@ inline constexpr const char* LEAVE_REQUEST_NOT_FOUND = "ERLR_0001";
 inline constexpr const char* LEAVE_REQUEST_NOT_APPROVED = "ERLR_0002";
 inline constexpr const char* LEAVE_REQUEST_IS_HANDLED = "ERLR_0003";
 inline constexpr const char* HAS_PENDING_LEAVE_REQUEST = "ERLR_0005";
+inline constexpr const char* CHAT_NOT_FOUND = "ERCH_0001";
+inline constexpr const char* MESSAGE_CHAT_NOT_FOUND = "ERCH_0007";
+inline constexpr const char* FILE_NOT_FOUND = "ERF_0001";
+inline constexpr const char* MAX_FILE_SIZE_EXCEEDED = "ERF_0009";
+inline constexpr const char* INVALID_FILE_TYPE = "ERF_0010";
+inline constexpr const char* STORAGE_SPACE_NOT_FOUND = "ERF_0014";
 }  // namespace codes
 
 struct FieldError {

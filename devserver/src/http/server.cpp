@@ -76,6 +76,16 @@ private:
         parser_->body_limit(options_.max_body);
         parser_->header_limit(16 * 1024);
         stream_.expires_after(options_.idle_timeout);
+        bhttp::async_read_header(stream_, buffer_, *parser_,
+                                 beast::bind_front_handler(&HttpSession::on_header, shared_from_this()));
+    }
+
+    void on_header(beast::error_code ec, std::size_t bytes) {
+        if (ec) return on_read(ec, bytes);
+        auto limit = options_.body_limit_for ? options_.body_limit_for(parser_->get().target()) : options_.max_body;
+        parser_->body_limit(limit);
+        // A large upload may take a while to arrive.
+        if (limit > options_.max_body) stream_.expires_after(std::chrono::minutes(10));
         bhttp::async_read(stream_, buffer_, *parser_,
                           beast::bind_front_handler(&HttpSession::on_read, shared_from_this()));
     }

@@ -19,6 +19,8 @@ struct ServerOptions {
     std::string address = "127.0.0.1";
     unsigned short port = 8787;
     std::size_t max_body = 1 << 20;       // bytes of a request body
+    // When set, the body limit for a request target (chosen once its header is read).
+    std::function<std::size_t(std::string_view target)> body_limit_for;
     std::chrono::seconds idle_timeout{60};  // between requests of one connection
     bool log_requests = true;
 };

@@ -1,6 +1,9 @@
 #include "seed/demo.h"
 
 #include "api/crypto.h"
+#include "seed/demo_chats.h"
+
+#include <filesystem>
 
 #include <array>
 #include <map>
@@ -78,8 +81,8 @@ std::string days_from_now(int days) { return store::iso_after(static_cast<std::i
 void clear_all(Db& db) {
     Db::Transaction tx(db);
     for (const char* table :
-         {"message_mentions", "message_reactions", "messages", "thread_participants", "threads", "chat_participants",
-          "chats", "chat_labels", "channel_conversations", "channels", "sms_messages", "sms_devices", "leave_requests",
+         {"message_attachments", "files", "storage_spaces", "message_mentions", "message_reactions", "messages", "thread_participants", "threads", "chat_participants",
+          "chats", "chat_labels", "cases", "clients", "channel_conversations", "channels", "sms_messages", "sms_devices", "leave_requests",
           "currencies", "invitations", "chat_role_members", "chat_roles", "members", "role_permissions", "roles",
           "workspaces", "tabs", "google_codes", "verifications", "sessions", "devices", "outbox", "error_reports",
           "users"})
@@ -195,11 +198,16 @@ void seed_demo(Db& db, const Config& config) {
     leave(business, bm["james"], "Family wedding", "pending", 14, std::nullopt, std::nullopt, "", -2);
     leave(business, bm["omar"], "Medical appointment", "rejected", -6, std::nullopt, std::nullopt, "Quarter-end closing", -9);
     leave(business, bm["hannah"], "Annual leave", "approved", -15, -8, bm["emily"], "", -20);
+    seed_chats(db, config, legal, lm, business, bm);
     tx.commit();
 }
 
 void reset_to_demo(Db& db, const Config& config) {
     clear_all(db);
+    if (!config.data_dir.empty()) {
+        std::error_code ignored;  // a missing folder is already what we want
+        std::filesystem::remove_all(config.data_dir / "files", ignored);
+    }
     seed_demo(db, config);
 }
 

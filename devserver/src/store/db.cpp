@@ -13,11 +13,7 @@ struct StmtDeleter {
 };
 using Stmt = std::unique_ptr<sqlite3_stmt, StmtDeleter>;
 
-Stmt prepare(sqlite3* db, std::string_view sql, const Params& params) {
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &raw, nullptr) != SQLITE_OK)
-        throw DbError(std::string("prepare: ") + sqlite3_errmsg(db));
-    Stmt stmt(raw);
+void bind_all(sqlite3* db, sqlite3_stmt* raw, const Params& params) {
     int index = 1;
     for (const auto& param : params) {
         const auto& p = param.v;
@@ -33,6 +29,14 @@ Stmt prepare(sqlite3* db, std::string_view sql, const Params& params) {
         if (rc != SQLITE_OK) throw DbError(std::string("bind: ") + sqlite3_errmsg(db));
         ++index;
     }
+}
+
+Stmt prepare(sqlite3* db, std::string_view sql, const Params& params) {
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &raw, nullptr) != SQLITE_OK)
+        throw DbError(std::string("prepare: ") + sqlite3_errmsg(db));
+    Stmt stmt(raw);
+    bind_all(db, raw, params);
     return stmt;
 }
 
@@ -108,6 +112,26 @@ std::optional<Json> Db::row(std::string_view sql, const Params& params) {
 std::int64_t Db::last_insert_id() {
     std::lock_guard lock(mutex_);
     return sqlite3_last_insert_rowid(handle_);
+}
+
+Db::Statement::Statement(Db& db, std::string_view sql) : db_(db) {
+    std::lock_guard lock(db_.mutex_);
+    if (sqlite3_prepare_v2(db_.handle_, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) != SQLITE_OK)
+        throw DbError(std::string("prepare: ") + sqlite3_errmsg(db_.handle_));
+}
+
+Db::Statement::~Statement() { sqlite3_finalize(stmt_); }
+
+std::int64_t Db::Statement::run(const Params& params) {
+    std::lock_guard lock(db_.mutex_);
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+    bind_all(db_.handle_, stmt_, params);
+    int rc;
+    while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) throw DbError(std::string("step: ") + sqlite3_errmsg(db_.handle_));
+    return sqlite3_last_insert_rowid(db_.handle_);
 }
 
 Db::Transaction::Transaction(Db& db) : db_(db), lock_(db.mutex_) { db_.exec_script("BEGIN IMMEDIATE"); }

@@ -14,6 +14,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace store {
 
@@ -66,6 +67,21 @@ public:
         Db& db_;
         std::unique_lock<std::recursive_mutex> lock_;
         bool done_ = false;
+    };
+
+    // A statement prepared once and run many times (bulk inserts such as the demo seed).
+    class Statement {
+    public:
+        Statement(Db& db, std::string_view sql);
+        ~Statement();
+        Statement(const Statement&) = delete;
+        Statement& operator=(const Statement&) = delete;
+        // Runs it with these parameters; answers the last inserted row id.
+        std::int64_t run(const Params& params);
+
+    private:
+        Db& db_;
+        sqlite3_stmt* stmt_ = nullptr;
     };
 
 private:

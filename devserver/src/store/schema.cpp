@@ -7,7 +7,7 @@ namespace store {
 namespace {
 
 // Append new steps at the end; never edit a step that has shipped.
-constexpr std::array<std::string_view, 2> kSteps = {
+constexpr std::array<std::string_view, 3> kSteps = {
     // 1: accounts, sign-in, workspaces, roles and the office records the profile uses.
     R"sql(
 CREATE TABLE users (
@@ -268,6 +268,58 @@ CREATE TABLE channel_conversations (
   status TEXT NOT NULL DEFAULT 'open',
   unread_count INTEGER NOT NULL DEFAULT 0,
   last_activity_at TEXT
+);
+)sql",
+    // 3: chat core: list order, storage, receipts by read position, files, clients and cases.
+    R"sql(
+ALTER TABLE chats ADD COLUMN position INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE chats ADD COLUMN updated_at TEXT;
+ALTER TABLE chat_participants ADD COLUMN last_read_at TEXT;
+ALTER TABLE chat_roles ADD COLUMN position INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE messages ADD COLUMN metadata TEXT;
+ALTER TABLE messages ADD COLUMN mention_everyone INTEGER NOT NULL DEFAULT 0;
+CREATE INDEX chat_participants_member ON chat_participants(member_id);
+CREATE INDEX message_mentions_member ON message_mentions(member_id, message_id);
+CREATE TABLE storage_spaces (
+  id INTEGER PRIMARY KEY,
+  workspace_id INTEGER NOT NULL REFERENCES workspaces(id) ON DELETE CASCADE,
+  chat_id INTEGER REFERENCES chats(id) ON DELETE CASCADE,
+  created_at TEXT NOT NULL
+);
+CREATE INDEX storage_spaces_chat ON storage_spaces(chat_id);
+CREATE TABLE files (
+  id INTEGER PRIMARY KEY,
+  workspace_id INTEGER NOT NULL REFERENCES workspaces(id) ON DELETE CASCADE,
+  storage_space_id INTEGER NOT NULL REFERENCES storage_spaces(id) ON DELETE CASCADE,
+  token TEXT NOT NULL UNIQUE,
+  name TEXT NOT NULL,
+  mime_type TEXT NOT NULL,
+  size INTEGER NOT NULL,
+  created_by_member_id INTEGER REFERENCES members(id),
+  created_at TEXT NOT NULL
+);
+CREATE TABLE message_attachments (
+  message_id INTEGER NOT NULL REFERENCES messages(id) ON DELETE CASCADE,
+  file_id INTEGER NOT NULL REFERENCES files(id) ON DELETE CASCADE,
+  position INTEGER NOT NULL DEFAULT 0,
+  PRIMARY KEY (message_id, file_id)
+);
+CREATE TABLE clients (
+  id INTEGER PRIMARY KEY,
+  workspace_id INTEGER NOT NULL REFERENCES workspaces(id) ON DELETE CASCADE,
+  name TEXT NOT NULL,
+  type TEXT NOT NULL DEFAULT 'individual' CHECK (type IN ('individual', 'company')),
+  is_trashed INTEGER NOT NULL DEFAULT 0,
+  created_at TEXT NOT NULL
+);
+CREATE TABLE cases (
+  id INTEGER PRIMARY KEY,
+  workspace_id INTEGER NOT NULL REFERENCES workspaces(id) ON DELETE CASCADE,
+  client_id INTEGER REFERENCES clients(id) ON DELETE SET NULL,
+  name TEXT NOT NULL,
+  case_number TEXT NOT NULL DEFAULT '',
+  is_trashed INTEGER NOT NULL DEFAULT 0,
+  created_at TEXT NOT NULL
 );
 )sql",
 };

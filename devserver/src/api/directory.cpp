@@ -1,0 +1,148 @@
+// What the composer offers to mention: the member directory, the chat roles,
+// and the clients and cases of the office.
+#include "api/chat_records.h"
+#include "http/body.h"
+
+namespace api {
+using http::ApiError;
+using http::Request;
+using http::Response;
+namespace codes = http::codes;
+
+namespace {
+
+Json roles_of_member(const Services& s, std::int64_t member_id) {
+    Json out = Json::array();
+    for (const auto& c : s.db.rows("SELECT c.id, c.name, c.color, c.position FROM chat_roles c JOIN chat_role_members m "
+                                   "ON m.chat_role_id = c.id WHERE m.member_id = ? ORDER BY c.position, c.id",
+                                   {member_id}))
+        out.push_back({{"id", id_text(c["id"])}, {"name", c["name"]}, {"color", c["color"]}, {"order", c["position"]}});
+    return out;
+}
+
+Response team_lookup(Services& s, Request& r) {
+    auto scope = require_member(s, r);
+    ensure_private_chats(s, scope.workspace_id, scope.member_id);
+    auto chat_text = r.query_value("chatId");
+    auto search = r.query_value("search");
+    Json rows;
+    const std::string select =
+        "SELECT mb.id, mb.display_name, u.email, "
+        "(SELECT c.id FROM chats c JOIN chat_participants a ON a.chat_id = c.id AND a.member_id = ? "
+        " JOIN chat_participants b ON b.chat_id = c.id AND b.member_id = mb.id "
+        " WHERE c.type = 'private' AND c.workspace_id = mb.workspace_id AND mb.id <> ? ORDER BY c.id LIMIT 1) AS chat_id "
+        "FROM members mb JOIN users u ON u.id = mb.user_id ";
+    const std::string filter = "AND (? = '' OR instr(lower(mb.display_name), lower(?)) > 0) ORDER BY mb.display_name";
+    if (!chat_text.empty()) {
+        auto chat_id = http::parse_id_text(chat_text);
+        if (!chat_id) throw ApiError(404, "chatId", codes::RESOURCE_NOT_FOUND, "Chat not found");
+        require_chat_member(s, *chat_id, scope);
+        rows = s.db.rows(select + "JOIN chat_participants p ON p.member_id = mb.id AND p.chat_id = ? "
+                                  "WHERE mb.status = 'active' " + filter,
+                         {scope.member_id, scope.member_id, *chat_id, search, search});
+    } else {
+        rows = s.db.rows(select + "WHERE mb.workspace_id = ? AND mb.status = 'active' " + filter,
+                         {scope.member_id, scope.member_id, scope.workspace_id, search, search});
+    }
+    Json list = Json::array();
+    for (const auto& m : rows)
+        list.push_back({{"id", id_text(m["id"])},
+                        {"name", m["display_name"]},
+                        {"email", m["email"]},
+                        {"chat_id", id_text(m["chat_id"])},
+                        {"role_system_chats", roles_of_member(s, m["id"].get<std::int64_t>())}});
+    return http::ok(list);
+}
+
+Response chat_roles(Services& s, Request& r) {
+    auto scope = require_member(s, r);
+    Json list = Json::array();
+    for (const auto& c : s.db.rows("SELECT * FROM chat_roles WHERE workspace_id = ? ORDER BY position, id",
+                                   {scope.workspace_id})) {
+        Json permissions = Json::parse(c["permissions"].get<std::string>(), nullptr, false);
+        list.push_back({{"id", id_text(c["id"])},
+                        {"name", c["name"]},
+                        {"color", c["color"]},
+                        {"order", c["position"]},
+                        {"permissions", permissions.is_object() ? permissions : Json::object()}});
+    }
+    return http::ok(list);
+}
+
+struct PageQuery {
+    std::int64_t page = 1;
+    std::int64_t per_page = 10;
+    std::string search;
+    std::optional<bool> trashed;
+};
+
+PageQuery page_query(const Request& r) {
+    PageQuery q;
+    if (auto v = r.query_value("page"); !v.empty()) {
+        auto n = http::parse_id_text(v);
+        if (!n) throw ApiError(422, "page", codes::INVALID_DATA, "page must be a positive number");
+        q.page = std::min<std::int64_t>(*n, 1000000);
+    }
+    if (auto v = r.query_value("perPage"); !v.empty()) {
+        auto n = http::parse_id_text(v);
+        if (!n) throw ApiError(422, "perPage", codes::INVALID_DATA, "perPage must be a positive number");
+        q.per_page = std::min<std::int64_t>(*n, 200);
+    }
+    q.search = r.query_value("search");
+    auto t = r.query_value("is_trashed");
+    if (t == "true" || t == "1") q.trashed = true;
+    else if (t == "false" || t == "0") q.trashed = false;
+    else if (!t.empty()) throw ApiError(422, "is_trashed", codes::INVALID_DATA, "is_trashed must be true or false");
+    return q;
+}
+
+// One page of a workspace table filtered by name; the table and columns are our own constants.
+Json page_of(const Services& s, const std::string& table, const std::string& columns, const MemberScope& scope,
+             const PageQuery& q, Json& meta) {
+    const std::string where = " WHERE workspace_id = ? AND (? = '' OR instr(lower(name), lower(?)) > 0) "
+                              "AND (? IS NULL OR is_trashed = ?)";
+    store::Value trashed = q.trashed ? store::Value(static_cast<std::int64_t>(*q.trashed)) : store::Value(nullptr);
+    store::Params params = {scope.workspace_id, q.search, q.search, trashed, trashed};
+    auto total = s.db.row("SELECT COUNT(*) AS n FROM " + table + where, params);
+    params.emplace_back(q.per_page);
+    params.emplace_back((q.page - 1) * q.per_page);
+    auto rows = s.db.rows("SELECT " + columns + " FROM " + table + where + " ORDER BY name, id LIMIT ? OFFSET ?", params);
+    meta = http::page_meta(q.page, q.per_page, (*total)["n"].get<std::int64_t>());
+    return rows;
+}
+
+Response clients_dropdown(Services& s, Request& r) {
+    auto scope = require_member(s, r);
+    if (!role_allows(s, scope, "Client", TabAction::Get))
+        throw ApiError(403, "clients", codes::PERMISSION_DENIED, "Permission denied");
+    Json meta;
+    Json list = Json::array();
+    for (const auto& c : page_of(s, "clients", "id, name, type, is_trashed", scope, page_query(r), meta))
+        list.push_back({{"id", id_text(c["id"])}, {"name", c["name"]}, {"type", c["type"]},
+                        {"is_trashed", c["is_trashed"] != 0}});
+    return http::ok(list, "", meta);
+}
+
+Response cases_dropdown(Services& s, Request& r) {
+    auto scope = require_member(s, r);
+    if (!role_allows(s, scope, "Case", TabAction::Get))
+        throw ApiError(403, "cases", codes::PERMISSION_DENIED, "Permission denied");
+    Json meta;
+    Json list = Json::array();
+    for (const auto& c : page_of(s, "cases", "id, name, case_number, client_id, is_trashed", scope, page_query(r), meta))
+        list.push_back({{"id", id_text(c["id"])}, {"name", c["name"]}, {"title", c["name"]},
+                        {"case_number", c["case_number"]}, {"client_id", id_text(c["client_id"])},
+                        {"is_trashed", c["is_trashed"] != 0}});
+    return http::ok(list, "", meta);
+}
+
+}  // namespace
+
+void register_directory_routes(http::Router& router, Services& s) {
+    router.add("GET", "/v2/team/lookup", bind(s, team_lookup));
+    router.add("GET", "/v2/role-system-chats", bind(s, chat_roles));
+    router.add("GET", "/v2/dropdowns/workspace/clients", bind(s, clients_dropdown));
+    router.add("GET", "/v2/dropdowns/workspace/cases", bind(s, cases_dropdown));
+}
+
+}  // namespace api
