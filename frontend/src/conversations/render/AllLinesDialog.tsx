@@ -8,7 +8,7 @@ export function AllLinesDialog({ name, lines, onClose }: { name: string; lines: 
   return (
     <Dialog.Root open onOpenChange={(open) => !open && onClose()}>
       <Dialog.Portal>
-        <Dialog.Overlay className="fixed inset-0 z-50 bg-black/50" />
+        <Dialog.Overlay className="fixed inset-0 z-50 bg-black/50 backdrop-blur-[1px]" />
         <Dialog.Content
           aria-describedby={undefined}
           className="fixed start-1/2 top-1/2 z-50 flex max-h-[85vh] w-[min(860px,92vw)] -translate-y-1/2 flex-col rounded-2xl bg-surface shadow-2xl ltr:-translate-x-1/2 rtl:translate-x-1/2 dark:bg-[#232329]"

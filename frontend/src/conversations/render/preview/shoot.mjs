@@ -59,6 +59,19 @@ try {
       const path = join(out, `rows-${lng}-${theme}.png`);
       await page.screenshot({ path, fullPage: true });
       console.log(path);
+      if (theme === 'light') {
+        await page.locator('[data-testid="image-grid"] button').first().click();
+        await page.waitForTimeout(400);
+        await page.screenshot({ path: join(out, `image-preview-${lng}.png`) });
+        await page.keyboard.press('Escape');
+        await page.locator('[data-testid="text-preview"] button').nth(1).click();
+        await page.waitForTimeout(400);
+        await page.screenshot({ path: join(out, `all-lines-${lng}.png`) });
+        await page.keyboard.press('Escape');
+        await page.locator('[data-testid="reactions"] button[aria-label]').first().click();
+        await page.waitForTimeout(1500);
+        await page.screenshot({ path: join(out, `reaction-picker-${lng}.png`) });
+      }
       await page.close();
     }
   }
