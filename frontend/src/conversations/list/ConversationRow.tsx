@@ -4,6 +4,7 @@ import { conversationTitle, isConversationOnline, plainText, type Conversation, 
 import { CountBadge } from './CountBadge';
 import { GroupAvatar, PersonAvatar } from './ConversationIcon';
 import { rowTime } from './rowTime';
+import { useDir } from './useDir';
 
 export interface ConversationRowProps extends Omit<ComponentPropsWithoutRef<'button'>, 'onSelect'> {
   conversation: Conversation;
@@ -17,6 +18,8 @@ export interface ConversationRowProps extends Omit<ComponentPropsWithoutRef<'but
 // Menus attach to the row through ref and props, so both pass through to the button.
 const ConversationRowView = forwardRef<HTMLButtonElement, ConversationRowProps>(function ConversationRowView({ conversation, selected, me, focusable, onSelect, className = '', ...rest }, ref) {
   const { t, i18n } = useTranslation();
+  // Names and messages keep their own direction but line up with the list's start edge.
+  const align = { textAlign: useDir() === 'rtl' ? 'right' : 'left' } as const;
   const title = conversationTitle(conversation, t('Chat.notSet'));
   const unread = conversation.unread_count ?? 0;
   const mentions = conversation.un_read_mentions_count ?? 0;
@@ -49,6 +52,8 @@ const ConversationRowView = forwardRef<HTMLButtonElement, ConversationRowProps>(
       <span className="min-w-0 flex-1">
         <span className="flex items-center gap-2">
           <span
+            dir="auto"
+            style={align}
             data-testid="conversation-title"
             className={`min-w-0 flex-1 truncate text-[13.5px] ${unread > 0 ? (isPrivate ? 'font-bold' : 'font-semibold') : 'font-medium'} ${selected ? '' : 'text-ink dark:text-white/90'}`}
           >
@@ -57,7 +62,7 @@ const ConversationRowView = forwardRef<HTMLButtonElement, ConversationRowProps>(
           {time && <span className="shrink-0 text-[11px] text-ink-3 tabular-nums dark:text-white/45">{time}</span>}
         </span>
         <span className="mt-0.5 flex items-center gap-1.5">
-          <span className={`min-w-0 flex-1 truncate text-xs ${unread > 0 ? 'text-ink-2 dark:text-white/70' : 'text-ink-3 dark:text-white/45'}`}>{preview}</span>
+          <span dir="auto" style={align} className={`min-w-0 flex-1 truncate text-xs ${unread > 0 ? 'text-ink-2 dark:text-white/70' : 'text-ink-3 dark:text-white/45'}`}>{preview}</span>
           {mentions > 0 && (
             <span data-testid="mention-badge" className="inline-flex h-[18px] shrink-0 items-center rounded-full bg-amber-100 px-1.5 text-[11px] font-semibold text-amber-700 dark:bg-amber-400/20 dark:text-amber-300">
               @ {mentions}
