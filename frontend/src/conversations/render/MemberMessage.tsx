@@ -108,7 +108,7 @@ export function MemberMessage({ message, conversation, currentMemberId, chatType
           <MessageAttachments attachments={message.attachments} />
           {message.checklist_items?.length && environment.renderChecklist ? environment.renderChecklist(message) : null}
           <MessageContent content={message.content} edited={isEdited(message)} />
-          <ReactionsRow message={message} currentMemberId={currentMemberId} conversationId={conversationId} />
+          {message.reacts?.length ? <ReactionsRow message={message} currentMemberId={currentMemberId} conversationId={conversationId} /> : null}
         </div>
       </div>
       {hoverActions && hovered ? <div className="absolute end-4 -top-3 z-10">{hoverActions(message)}</div> : null}

@@ -76,7 +76,7 @@ export function SystemMessageRow({ message, time, chatType, currentMemberId, con
         <span className="mt-0.5 shrink-0 text-ink-3 dark:text-zinc-400">{icon}</span>
         <div className="min-w-0">{text}</div>
       </div>
-      <ReactionsRow message={message} currentMemberId={currentMemberId} conversationId={conversationId} />
+      {message.reacts?.length ? <ReactionsRow message={message} currentMemberId={currentMemberId} conversationId={conversationId} /> : null}
     </div>
   );
 }
