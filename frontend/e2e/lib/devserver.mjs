@@ -33,7 +33,7 @@ export function freePort() {
 
 /** The client as the test profile builds it: its API and socket point at `origin`. */
 export function buildClient(origin, outDir) {
-  const result = spawnSync('npx', ['vite', 'build', '--mode', 'test', '--outDir', outDir, '--emptyOutDir', '--logLevel', 'error'], {
+  const result = spawnSync('npx', ['vite', 'build', '--mode', 'test', '--outDir', outDir, '--emptyOutDir', '--logLevel', 'error', '--bypass-lock'], {
     cwd: FRONTEND,
     env: { ...process.env, KELVORA_SERVICE_ORIGIN: origin },
     encoding: 'utf8',

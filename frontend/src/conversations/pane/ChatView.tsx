@@ -1,5 +1,6 @@
 import { useLayoutEffect, useRef } from 'react';
 import { useTranslation } from 'react-i18next';
+import * as Tooltip from '@radix-ui/react-tooltip';
 import { activeIdsOf, ConversationListPane, jumpOf, SectionRail, type ChatViewInputs } from '../list';
 import { useActiveConversation } from '../model/activeConversation';
 import { useJumpTarget } from '../model/jumpTarget';
@@ -29,6 +30,7 @@ export function ChatView({ inputs }: { inputs: ChatViewInputs }) {
   const section = useActiveConversation((state) => state.currentChatContent);
   const paneType = TIMELINE_SECTIONS.includes(section) ? (section as ConversationChatType) : undefined;
   return (
+    <Tooltip.Provider delayDuration={300}>
     <div className="flex h-full w-full overflow-hidden bg-surface-2 text-ink dark:bg-[#18181c] dark:text-[#ececf3]" dir={i18n.dir()} data-testid="chat-view">
       <SectionRail />
       <div className="flex min-w-0 flex-1 flex-col">
@@ -39,5 +41,6 @@ export function ChatView({ inputs }: { inputs: ChatViewInputs }) {
         </div>
       </div>
     </div>
+    </Tooltip.Provider>
   );
 }

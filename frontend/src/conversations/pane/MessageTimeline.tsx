@@ -113,8 +113,25 @@ export function MessageTimeline({ conversationId, chatType, conversation, member
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [messages.length, dividerKey]);
 
+  // At the bottom, growth (new rows, images that finish loading) keeps the newest row in view,
+  // except while the first jump to the "New messages" divider is still due.
+  const followOutput = useCallback((isAtBottom: boolean) => (isAtBottom && !(dividerKey && !dividerScrolled.current) ? 'auto' : false), [dividerKey]);
+
+  // The marker only asks for pages once the first positioning is over: before that the list
+  // is briefly drawn from its top and the marker would be "visible" without anyone scrolling.
+  // It is over once the view reached its bottom, or as soon as the member scrolls by hand.
+  const [armed, setArmed] = useState(false);
+  useEffect(() => {
+    if (!scroller || armed) return;
+    const arm = () => setArmed(true);
+    const events = ['wheel', 'touchmove', 'keydown', 'pointerdown'] as const;
+    events.forEach((name) => scroller.addEventListener(name, arm, { passive: true }));
+    return () => events.forEach((name) => scroller.removeEventListener(name, arm));
+  }, [scroller, armed]);
+
   const onAtBottom = useCallback(
     (value: boolean) => {
+      if (value) setArmed(true);
       atBottom.current = value;
       setShowAtBottom(value);
       if (value) reading.reportNewest();
@@ -135,7 +152,7 @@ export function MessageTimeline({ conversationId, chatType, conversation, member
   // The older-page marker asks for a page when it is wholly inside the scroll area.
   const [markerEl, setMarkerEl] = useState<HTMLDivElement | null>(null);
   useEffect(() => {
-    if (!markerEl || !scroller) return;
+    if (!markerEl || !scroller || !armed) return;
     const observer = new IntersectionObserver(
       (entries) => {
         if (entries.some((entry) => entry.intersectionRatio >= 0.99) && !query.isFetchingNextPage) void fetchNextPage();
@@ -144,7 +161,7 @@ export function MessageTimeline({ conversationId, chatType, conversation, member
     );
     observer.observe(markerEl);
     return () => observer.disconnect();
-  }, [markerEl, scroller, fetchNextPage, query.isFetchingNextPage]);
+  }, [markerEl, scroller, armed, fetchNextPage, query.isFetchingNextPage]);
 
   useEffect(() => reading.observeIn(scroller), [reading, scroller]);
 
@@ -167,6 +184,7 @@ export function MessageTimeline({ conversationId, chatType, conversation, member
         initialTopMostItemIndex={{ index: messages.length - 1, align: 'end' }}
         computeItemKey={(_index, message) => keyOf(message)}
         atBottomThreshold={AT_BOTTOM_PX}
+        followOutput={followOutput}
         atBottomStateChange={onAtBottom}
         increaseViewportBy={{ top: 600, bottom: 400 }}
         role="log"
