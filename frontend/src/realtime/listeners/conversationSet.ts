@@ -15,6 +15,7 @@ import {
   idText,
   kindOfEvent,
   labelKeys,
+  listsHold,
   lastMessageOf,
   mentionsMember,
   MENTION_COUNTER,
@@ -38,8 +39,25 @@ import type { ListenerContext } from './context';
 
 const present = (value: unknown) => value !== undefined && value !== null && value !== '';
 
+/** How long an unknown conversation's list refetch holds off the next one. */
+export const UNKNOWN_CONVERSATION_REFETCH_MS = 2000;
+
+/**
+ * A message in a conversation no cached list holds (a chat just started with me) refetches the
+ * lists rather than guessing its record; a burst of such messages refetches once.
+ */
+function unknownConversationRefetcher(ctx: ListenerContext, now: () => number = Date.now) {
+  let last = -Infinity;
+  return (conversationId: string) => {
+    if (ctx.client.getQueriesData({ queryKey: chatKeys.lists() }).length === 0 || listsHold(ctx.client, conversationId)) return;
+    if (now() - last < UNKNOWN_CONVERSATION_REFETCH_MS) return;
+    last = now();
+    quietly('conversation lists', () => ctx.client.invalidateQueries({ queryKey: chatKeys.lists() }));
+  };
+}
+
 /** New-message handling for "chat:message:new" (conversation = chatId) and "thread:message:new" (= threadId). */
-export function handleNewMessage(ctx: ListenerContext, raw: unknown, kind: 'chat' | 'thread'): void {
+export function handleNewMessage(ctx: ListenerContext, raw: unknown, kind: 'chat' | 'thread', onUnknown?: (conversationId: string) => void): void {
   const payload = payloadOf(raw);
   const conversationId = idText(kind === 'thread' ? payload.threadId : payload.chatId);
   const message = payloadOf(payload.message);
@@ -69,6 +87,7 @@ export function handleNewMessage(ctx: ListenerContext, raw: unknown, kind: 'chat
   safely('lists', () => {
     if (normalised) bumpConversation(ctx.client, conversationId, lastMessageOf(normalised, message), { mentionsMe, fromMe });
   });
+  if (kind === 'chat' && onUnknown) safely('unknown conversation', () => onUnknown(conversationId));
 }
 
 function membersOf(payload: Record<string, unknown>): MemberEntry[] {
@@ -156,8 +175,9 @@ export function setSmsContactOnline(entry: unknown, memberId: string, online: bo
 
 export function conversationListeners(ctx: ListenerContext): ListenerSet {
   const refetchLists = () => quietly('conversation lists', () => ctx.client.invalidateQueries({ queryKey: chatKeys.lists() }));
+  const onUnknown = unknownConversationRefetcher(ctx);
   return {
-    'chat:message:new': (raw) => handleNewMessage(ctx, raw, 'chat'),
+    'chat:message:new': (raw) => handleNewMessage(ctx, raw, 'chat', onUnknown),
     'thread:message:new': (raw) => handleNewMessage(ctx, raw, 'thread'),
     'chat:message:deleted': (raw) => {
       const payload = payloadOf(raw);

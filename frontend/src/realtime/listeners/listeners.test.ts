@@ -158,6 +158,15 @@ describe('new messages', () => {
     expect(timelineIds('t1')).toEqual(['12']);
   });
 
+  it('a message in a conversation no list holds refetches the lists once per burst; a listed one does not', () => {
+    const invalidate = vi.spyOn(client, 'invalidateQueries');
+    connection.deliver('chat:message:new', newMessage());
+    expect(invalidate).not.toHaveBeenCalled();
+    connection.deliver('chat:message:new', newMessage({ chatId: 77, isGroup: false }, { id: 21 }));
+    connection.deliver('chat:message:new', newMessage({ chatId: 77, isGroup: false }, { id: 22 }));
+    expect(invalidate.mock.calls).toEqual([[{ queryKey: ['chats-query'] }]]);
+  });
+
   it('one failing edit does not stop the others', () => {
     sound.mockImplementation(() => {
       throw new Error('no audio');

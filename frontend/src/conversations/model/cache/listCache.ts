@@ -17,6 +17,13 @@ export function editConversationLists(client: QueryClient, fn: ConversationFn, o
 
 const logged = (what: string) => (error: unknown) => console.warn(`Refetch of ${what} failed:`, error);
 
+/** Whether any cached conversation list holds the conversation. */
+export function listsHold(client: QueryClient, conversationId: Id): boolean {
+  return client
+    .getQueriesData({ queryKey: chatKeys.lists() })
+    .some(([, entry]) => edits.conversationsOf(entry).some((conversation) => String(conversation.id) === String(conversationId)));
+}
+
 export function refetchConversationLists(client: QueryClient): void {
   client.invalidateQueries({ queryKey: chatKeys.lists() }).catch(logged('conversation lists'));
 }
