@@ -1,7 +1,7 @@
 // The composer's editor: shared by sending, editing a message and a new thread's first message.
 import type { Editor } from '@tiptap/core';
 import { useEditor } from '@tiptap/react';
-import { useMemo, useRef, useState } from 'react';
+import { useEffect, useMemo, useRef, useState } from 'react';
 import { pasteAction } from '../markup/paste';
 import { createSuggestionBridge, type SuggestionBridge } from '../mentions/suggestionBridge';
 import { hashStartsChecklist, type ComposerKeyHandlers } from './composerKeys';
@@ -72,7 +72,7 @@ export function useComposerEditor(options: ComposerEditorOptions): ComposerEdito
         handlers,
       }),
       editorProps: {
-        attributes: { class: 'composer-editor', role: 'textbox', 'aria-multiline': 'true', dir: 'auto', 'data-testid': 'composer-editor' },
+        attributes: { class: 'composer-editor', role: 'textbox', 'aria-multiline': 'true', 'aria-label': options.placeholder, dir: 'auto', 'data-testid': 'composer-editor' },
         handleTextInput: (_view, _from, _to, text): boolean => {
           const current: Editor | null = editorRef.current;
           return current ? hashStartsChecklist(text, handlers, current) : false;
@@ -114,6 +114,20 @@ export function useComposerEditor(options: ComposerEditorOptions): ComposerEdito
     [options.checklist],
   );
   editorRef.current = editor;
+
+  // Escape ends checklist mode and must not also close a surrounding dialog, whose own listener sits
+  // on the document: this one, on the window and capturing, hears the key first.
+  useEffect(() => {
+    if (!checklistMode || !editor) return;
+    const onKey = (event: KeyboardEvent) => {
+      if (event.key !== 'Escape' || bridge.isMenuOpen() || !(event.target instanceof Node) || !editor.view.dom.contains(event.target)) return;
+      event.stopPropagation();
+      event.preventDefault();
+      setMode.current(false);
+    };
+    window.addEventListener('keydown', onKey, { capture: true });
+    return () => window.removeEventListener('keydown', onKey, { capture: true });
+  }, [checklistMode, editor, bridge]);
 
   return { editor, bridge, checklistMode, setChecklistMode };
 }

@@ -10,6 +10,7 @@ import { SESSION_KEY } from '../../../foundation/query/queryKeys';
 import { chatKeys, chatRoleKeys, teamLookupKeys, visibleMessages, type ChatMessage, type Conversation } from '../../model';
 import { MessageRow, MessageRowEnvironmentContext } from '../../render';
 import { Composer } from '../Composer';
+import { casesMentionQuery, clientsMentionQuery } from '../mentions/recordQueries';
 
 const params = new URLSearchParams(location.search);
 if (params.get('theme') === 'dark') document.documentElement.classList.add('dark');
@@ -25,12 +26,22 @@ const roles = [
   { id: '7', name: 'المحامون', color: '#7c3aed', order: 1 },
   { id: '8', name: 'Paralegals', color: '#0284c7', order: 2 },
 ];
-const conversation: Conversation = { id: '10', name: 'فريق القضايا', is_group: true, storage_space_id: '5' };
+const taskThread = params.get('thread') === 'task';
+const conversation: Conversation = taskThread
+  ? { id: '40', name: 'مراجعة العقد', chat_id: '10', task_id: '77', storage_space_id: '5' }
+  : { id: '10', name: 'فريق القضايا', is_group: true, storage_space_id: '5' };
 const replyTarget: ChatMessage = { id: 'm5', sender_id: '3', sender: { id: '3', name: 'Omar Haddad' }, content: '<p>Can someone check the lease dates before Sunday?</p>', created_at: new Date().toISOString() };
 
 const client = new QueryClient({ defaultOptions: { queries: { staleTime: Infinity, retry: false } } });
-client.setQueryData(SESSION_KEY, { data: { member_id: ME, display_name: 'Lina Nasser', email: 'l@demo.test', workspace_type: 'legal', is_owner: true } });
+const role = { name: 'Lawyer', role_permissions: [{ tab: { name: 'Task' }, permission: { can_get: true, can_update: true } }] };
+client.setQueryData(SESSION_KEY, { data: { member_id: ME, display_name: 'Lina Nasser', email: 'l@demo.test', workspace_type: 'legal', is_owner: true, role } });
 client.setQueryData(teamLookupKeys.lookup(null), members);
+client.setQueryData(teamLookupKeys.lookup('10'), members);
+client.setQueryData(clientsMentionQuery('').queryKey, [
+  { id: 1, name: 'شركة الأفق للتجارة', type: 'company' },
+  { id: 2, name: 'Nadia Farouk', type: 'individual' },
+]);
+client.setQueryData(casesMentionQuery('').queryKey, [{ id: 9, name: 'قضية الإيجار 2026/114' }]);
 client.setQueryData(chatRoleKeys.list(), roles);
 client.setQueryData(chatKeys.timeline(conversation.id), { pages: [{ data: [], nextPage: undefined, lastMessage: undefined, hasNextPage: false }], pageParams: [-1] });
 

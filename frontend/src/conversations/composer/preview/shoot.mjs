@@ -66,6 +66,31 @@ try {
       console.log(`${lng} ${theme}`);
       await page.close();
     }
+    // A task thread: "/" for clients and cases, then checklist mode.
+    const page = await browser.context.newPage();
+    await page.setViewportSize({ width: 900, height: 560 });
+    await page.goto(`${origin}/index.html?lng=${lng}&thread=task`);
+    const editor = page.getByTestId('composer-editor');
+    await editor.waitFor();
+    await editor.click();
+    await page.keyboard.type('/');
+    await page.getByTestId('mention-menu').waitFor();
+    await page.waitForTimeout(300);
+    await page.screenshot({ path: join(out, `composer-${lng}-records.png`) });
+    await page.keyboard.press('Enter');
+    await page.keyboard.press('Control+A');
+    await page.keyboard.press('Delete');
+    await page.keyboard.type('#');
+    await page.getByTestId('checklist-hint').waitFor();
+    await page.keyboard.type(lng === 'ar' ? 'الاتصال بالعميل' : 'Call the client');
+    await page.keyboard.press('Shift+Enter');
+    await page.keyboard.type(lng === 'ar' ? 'تقديم الاستئناف' : 'File the appeal');
+    await page.keyboard.press('Shift+Enter');
+    await page.waitForTimeout(200);
+    await page.screenshot({ path: join(out, `composer-${lng}-checklist.png`) });
+    await page.keyboard.press('Escape');
+    await page.getByTestId('checklist-hint').waitFor({ state: 'detached' });
+    await page.close();
   }
 } finally {
   await browser.close();
