@@ -54,23 +54,31 @@ function PickerPanel({ language, onPick }: { language: RowLanguage; onPick: (emo
   );
 }
 
-/** The last chip of the reactions row: the emoji picker, whose choice toggles that reaction. */
+/**
+ * The last chip of the reactions row: the emoji picker, whose choice toggles that reaction.
+ * The popover is built only once opened; most rows never open it and stay cheap to mount.
+ */
 export function AddReactionChip({ language, onPick }: { language: RowLanguage; onPick: (emoji: string) => void }) {
   const { t } = useTranslation();
   const [open, setOpen] = useState(false);
+  const chip = (
+    <button
+      type="button"
+      aria-label={t('Chat.addReaction')}
+      title={t('Chat.addReaction')}
+      aria-expanded={open}
+      data-state={open ? 'open' : 'closed'}
+      onClick={() => setOpen((value) => !value)}
+      onMouseEnter={() => void loadEmojiPicker(language).catch(() => undefined)}
+      className="inline-flex h-7 items-center rounded-full border border-dashed border-line px-2 text-ink-3 opacity-70 transition hover:border-primary/50 hover:text-primary hover:opacity-100 data-[state=open]:opacity-100 dark:border-white/15 dark:text-zinc-400"
+    >
+      <SmilePlus size={16} />
+    </button>
+  );
+  if (!open) return chip;
   return (
-    <Popover.Root open={open} onOpenChange={setOpen}>
-      <Popover.Trigger asChild>
-        <button
-          type="button"
-          aria-label={t('Chat.addReaction')}
-          title={t('Chat.addReaction')}
-          onMouseEnter={() => void loadEmojiPicker(language).catch(() => undefined)}
-          className="inline-flex h-7 items-center rounded-full border border-dashed border-line px-2 text-ink-3 opacity-70 transition hover:border-primary/50 hover:text-primary hover:opacity-100 data-[state=open]:opacity-100 dark:border-white/15 dark:text-zinc-400"
-        >
-          <SmilePlus size={16} />
-        </button>
-      </Popover.Trigger>
+    <Popover.Root open onOpenChange={setOpen}>
+      <Popover.Anchor asChild>{chip}</Popover.Anchor>
       <Popover.Portal>
         <Popover.Content side="top" align="start" sideOffset={8} collisionPadding={12} className="z-50 overflow-hidden rounded-2xl shadow-2xl shadow-black/20">
           <PickerPanel

@@ -51,6 +51,26 @@ export function runBench(count: number): Record<string, number> {
   flushSync(() => root.unmount());
   host.remove();
 
+  // Rows scrolled out and back in: their content is already sanitised.
+  const again = document.createElement('div');
+  document.getElementById('root')!.appendChild(again);
+  const second = createRoot(again);
+  start = performance.now();
+  flushSync(() =>
+    second.render(
+      <QueryClientProvider client={client}>
+        <MessageRowEnvironmentContext.Provider value={environment}>
+          {messages.map((message, i) => (
+            <MessageRow key={message.id} message={message} previous={i ? messages[i - 1] : null} conversation={conversation} currentMemberId={PREVIEW_MEMBER_ID} chatType="groups" />
+          ))}
+        </MessageRowEnvironmentContext.Provider>
+      </QueryClientProvider>,
+    ),
+  );
+  const remountMs = performance.now() - start;
+  flushSync(() => second.unmount());
+  again.remove();
+
   const fresh = Array.from({ length: 500 }, (_, i) => (i % 2 ? `**note ${i}** with &&under&& and [link](https://example.com/${i})` : `<p>markup ${i} <span class="mention" data-id="${i}">@x</span></p>`));
   start = performance.now();
   fresh.forEach((content) => messageHtml(content));
@@ -63,6 +83,7 @@ export function runBench(count: number): Record<string, number> {
     rows: count,
     mountMs: Math.round(mountMs),
     mountPerRowMs: Number((mountMs / count).toFixed(3)),
+    remountPerRowMs: Number((remountMs / count).toFixed(3)),
     redrawMedianMs: Number(median(redraws).toFixed(2)),
     domNodesPerRow: Number((nodes / count).toFixed(1)),
     sanitisePerMessageUs: Math.round((sanitiseMs / fresh.length) * 1000),
