@@ -72,7 +72,7 @@ export function useComposerEditor(options: ComposerEditorOptions): ComposerEdito
         handlers,
       }),
       editorProps: {
-        attributes: { class: 'composer-editor', role: 'textbox', 'aria-multiline': 'true', 'aria-label': options.placeholder, dir: 'auto', 'data-testid': 'composer-editor' },
+        attributes: { class: 'composer-editor', role: 'textbox', 'aria-multiline': 'true', 'aria-label': options.placeholder, 'data-testid': 'composer-editor' },
         handleTextInput: (_view, _from, _to, text): boolean => {
           const current: Editor | null = editorRef.current;
           return current ? hashStartsChecklist(text, handlers, current) : false;
