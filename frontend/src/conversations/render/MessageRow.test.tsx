@@ -213,3 +213,16 @@ describe('MessageRow', () => {
     ]);
   });
 });
+
+describe('MessageRow in a thread', () => {
+  it('compares the first message\'s day with the parent message, but still starts a block', () => {
+    const parent = message({ id: 'p', created_at: '2026-03-10T10:00:00.000Z' });
+    draw([
+      { message: message({ id: '200', created_at: '2026-03-10T10:01:00.000Z' }), previous: null, threadParent: parent },
+      { message: message({ id: '201', created_at: '2026-03-12T10:01:00.000Z' }), previous: null, threadParent: parent },
+    ]);
+    const separated = all('[data-message-id]').map((row) => !!row.querySelector('[data-testid="day-separator"]'));
+    expect(separated).toEqual([false, true]);
+    expect(all('[data-testid="member-message"] time')).toHaveLength(2);
+  });
+});

@@ -11,8 +11,10 @@ import { useRowLocale } from './useRowLocale';
 
 export interface MessageRowProps {
   message: ChatMessage;
-  /** The message drawn just before (older); in a thread the parent message for the first one. */
+  /** The message drawn just before (older); none for the first. */
   previous: ChatMessage | null | undefined;
+  /** A thread's parent message: the first row's day is compared with it instead of with nothing. */
+  threadParent?: ChatMessage | null;
   conversation: Conversation | null | undefined;
   currentMemberId: string;
   /** The section of the timeline: where jump targets go. */
@@ -23,7 +25,7 @@ export interface MessageRowProps {
   highlighted?: boolean;
 }
 
-function MessageRowView({ message, previous, conversation, currentMemberId, chatType, firstUnreadId, highlighted = false }: MessageRowProps) {
+function MessageRowView({ message, previous, threadParent, conversation, currentMemberId, chatType, firstUnreadId, highlighted = false }: MessageRowProps) {
   const { t, language, showHijri } = useRowLocale();
   const environment = useRowEnvironment();
   if (message.isSoftDeleted) return null;
@@ -31,12 +33,12 @@ function MessageRowView({ message, previous, conversation, currentMemberId, chat
   if (environment.provided === false) {
     return (
       <MessageRowProvider>
-        <MessageRowView {...{ message, previous, conversation, currentMemberId, chatType, firstUnreadId, highlighted }} />
+        <MessageRowView {...{ message, previous, threadParent, conversation, currentMemberId, chatType, firstUnreadId, highlighted }} />
       </MessageRowProvider>
     );
   }
   const date = messageDate(message);
-  const separator = date && needsDaySeparator(message, previous) ? <DaySeparator date={date} language={language} showHijri={showHijri} /> : null;
+  const separator = date && needsDaySeparator(message, previous ?? threadParent) ? <DaySeparator date={date} language={language} showHijri={showHijri} /> : null;
   const divider = firstUnreadId && sameId(message.id, firstUnreadId) ? <NewMessagesDivider /> : null;
   const header = date ? blockTime(date, new Date(), { language, showHijri, yesterday: (time) => t('Chat.yesterdayAt', { time }) }) : '';
   const conversationId = idText(conversation?.id) || idText(message.thread_id) || idText(message.chat_id);
@@ -90,6 +92,7 @@ export function rowPropsEqual(a: MessageRowProps, b: MessageRowProps): boolean {
     !!a.highlighted === !!b.highlighted &&
     sameId(a.message.id, a.firstUnreadId) === sameId(b.message.id, b.firstUnreadId) &&
     sameNeighbour(a.previous, b.previous) &&
+    a.threadParent?.created_at === b.threadParent?.created_at &&
     sameConversation(a.conversation, b.conversation)
   );
 }

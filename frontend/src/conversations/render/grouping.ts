@@ -19,7 +19,7 @@ export function sameLocalDay(a: Date, b: Date): boolean {
 
 /**
  * A separator goes above the first message and above every message whose local day differs from
- * the one before it. A thread passes its parent message as `previous` of its first message.
+ * the one before it. A thread's first message is compared with the thread's parent message.
  * A message without a readable time gets none: there is no day to name.
  */
 export function needsDaySeparator(message: Timed, previous: Timed | null | undefined): boolean {
