@@ -12,6 +12,8 @@ export function channelListeners(ctx: ListenerContext): ListenerSet {
     'channel:conversation:mutation': (raw) => {
       const payload = channelPayloadOf(raw);
       quietly('channel conversations', () => ctx.client.invalidateQueries({ queryKey: [QueryKeys.channels.conversations] }));
+      // Only a shown timeline refetches, which is the open channel conversation's.
+      quietly('channel messages', () => ctx.client.invalidateQueries({ queryKey: [QueryKeys.channels.messages], refetchType: 'active' }));
       const delta = Number(payloadOf(payload.data).unreadDelta);
       if (Number.isFinite(delta) && delta !== 0) safely('unread channels', () => addChannelsUnread(ctx.client, delta));
     },
