@@ -7,7 +7,7 @@ import { normaliseLanguage } from '../../foundation/i18n/language';
 import { useTheme } from '../../foundation/preferences/theme';
 import { toast } from '../../foundation/shell/toast';
 import { useSession } from '../../session/session';
-import { idText, insertOptimisticMessage, plainTextOf, type ChatMessage, type Conversation } from '../model';
+import { idText, insertOptimisticMessage, plainTextOf, useChatRolesQuery, useTeamLookupList, type ChatMessage, type Conversation } from '../model';
 import { AddFilesMenu } from './attachments/AddFilesMenu';
 import { AttachmentChips } from './attachments/AttachmentChips';
 import { filterFiles, MAX_ATTACHMENT_MB } from './attachments/filterFiles';
@@ -51,6 +51,10 @@ function ConversationComposer({ conversation, replyTo, onClearReply }: ComposerP
   const mayUpdateTasks = hasPermission('Task', 'can_update') === true;
   const taskThread = isTaskThread(conversation);
   const hasStorage = idText(conversation.storage_space_id) !== '';
+  const lookupChatId = isThreadConversation(conversation) ? conversation.chat_id ?? null : null;
+  // Warm the "@" lists so the menu opens with its members at once.
+  useTeamLookupList(lookupChatId, { enabled: !isPrivate });
+  useChatRolesQuery({ enabled: !isPrivate });
 
   const addFiles = useCallback(
     (files: File[], source: 'picked' | 'pasted' = 'picked') => {
@@ -123,7 +127,7 @@ function ConversationComposer({ conversation, replyTo, onClearReply }: ComposerP
         }}
         onDropCapture={onDropCapture}
       >
-        {suggestion && <MentionMenu bridge={bridge} active={suggestion} lookupChatId={isThreadConversation(conversation) ? conversation.chat_id ?? null : null} legalOffice={isLegal} />}
+        {suggestion && <MentionMenu bridge={bridge} active={suggestion} lookupChatId={lookupChatId} legalOffice={isLegal} />}
         {replyTo && <ReplyBar target={replyTo} onClose={onClearReply} />}
         {checklistMode && (
           <ChecklistHint

@@ -3,6 +3,7 @@ import { Editor } from '@tiptap/core';
 import { afterEach, describe, expect, it } from 'vitest';
 import { extractChecklist, extractMentions } from '../markup/extract';
 import { paragraphToChecklistItem, leaveChecklistItem } from './checklistCommands';
+import { hashStartsChecklist } from './composerKeys';
 import { composerExtensions } from './extensions';
 
 let editor: Editor | null = null;
@@ -70,5 +71,57 @@ describe('checklist mode', () => {
     expect(leaveChecklistItem(ed)).toBe(true);
     expect(ed.state.doc.childCount).toBe(blocks);
     expect(ed.state.selection.$from.parent.textContent).not.toBe(text);
+  });
+});
+
+describe('keys', () => {
+  function keyed(content: string, state: { menu?: boolean; allowed?: boolean; mode?: boolean } = {}) {
+    const calls = { sent: 0, mode: state.mode ?? false };
+    const handlers = {
+      menuOpen: () => state.menu ?? false,
+      checklistAllowed: () => state.allowed ?? true,
+      checklistMode: () => calls.mode,
+      setChecklistMode: (on: boolean) => void (calls.mode = on),
+      send: () => void (calls.sent += 1),
+    };
+    editor = new Editor({ element: document.createElement('div'), content, extensions: composerExtensions({ placeholder: () => '', suggestions: [], checklist: true, handlers }) });
+    const press = (key: string, shiftKey = false) => {
+      const event = new KeyboardEvent('keydown', { key, shiftKey, bubbles: true, cancelable: true });
+      return editor!.view.someProp('handleKeyDown', (handle) => handle(editor!.view, event)) ?? false;
+    };
+    return { ed: editor, calls, press, handlers };
+  }
+
+  it.each([
+    ['Enter sends', {}, 'Enter', false, 1, 0],
+    ['Enter leaves an open mention menu to choose', { menu: true }, 'Enter', false, 0, 0],
+    ['Shift+Enter breaks the line without sending', {}, 'Enter', true, 0, 0],
+    ['Enter in checklist mode makes the line an item, then sends', { mode: true }, 'Enter', false, 1, 1],
+    ['Shift+Enter in checklist mode makes the line an item', { mode: true }, 'Enter', true, 0, 1],
+  ])('%s', (_case, state, key, shift, sent, items) => {
+    const { ed, calls, press } = keyed('<p>Call the client</p>', state);
+    caretAtEndOf(ed, 'Call the client');
+    press(key, shift);
+    expect(calls.sent).toBe(sent);
+    expect(extractChecklist(ed.getHTML())).toHaveLength(items);
+    if (shift && !('mode' in state)) expect(ed.getHTML()).toContain('<br>');
+  });
+
+  it('Escape ends checklist mode, and is left alone otherwise', () => {
+    const { calls, press } = keyed('<p></p>', { mode: true });
+    expect(press('Escape')).toBe(true);
+    expect(calls.mode).toBe(false);
+    expect(press('Escape')).toBe(false);
+  });
+
+  it.each([
+    ['"#" in an empty line starts checklist mode', '<p></p>', true, true],
+    ['"#" after text is just a character', '<p>issue </p>', true, false],
+    ['"#" where checklists are not allowed is just a character', '<p></p>', false, false],
+  ])('%s', (_case, content, allowed, starts) => {
+    const { ed, calls, handlers } = keyed(content, { allowed });
+    ed.commands.focus('end');
+    expect(hashStartsChecklist('#', handlers, ed)).toBe(starts);
+    expect(calls.mode).toBe(starts);
   });
 });
