@@ -142,8 +142,8 @@ test('a message link two pages back loads them, scrolls to the message and highl
 
 test('a link to a message that does not exist ends with a toast', async ({ server }) => {
   const a = (await memberAtChat(server, OWNER)).page;
-  const group = await sharedGroup(a, a);
-  await openConversation(server, a, group.id, 'groups', '&targetMessageId=987654321');
+  const chat = await shortConversation(a);
+  await openConversation(server, a, chat.id, chat.chatType, '&targetMessageId=987654321');
   await a.getByText("We can't find the message!").waitFor({ timeout: 20_000 });
 });
 
@@ -193,6 +193,18 @@ test('Arabic: the chat view runs right to left', async ({ server }) => {
   mkdirSync(SHOTS, { recursive: true });
   await a.screenshot({ path: join(SHOTS, 'chat-rtl.png') });
 });
+
+/** A conversation of the demo whose whole history fits in two pages. */
+async function shortConversation(page) {
+  for (const [query, chatType] of [['?is_group=false', 'chat'], ['?is_group=true&type=team', 'groups'], ['?type=case', 'cases']]) {
+    const list = (await api(page, `/chats${query}`)).data ?? [];
+    for (const chat of list) {
+      const pages = await cursorPages(page, chat.id, 3);
+      if (pages.length <= 2 && pages[0].length > 0) return { ...chat, chatType };
+    }
+  }
+  assert.fail('the demo has a conversation with a short history');
+}
 
 /** A conversation of the demo with at least three pages of history. */
 async function longConversation(page) {

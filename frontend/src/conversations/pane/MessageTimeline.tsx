@@ -13,6 +13,7 @@ import { useReadReporting } from './useReadReporting';
 import { FIRST_INDEX_BASE, nextFirstItemIndex, unreadButtonIndex } from './timelineRules';
 
 const AT_BOTTOM_PX = 30;
+const SETTLE_MS = 700;
 
 export interface TimelineRowProps {
   message: ChatMessage;
@@ -95,6 +96,8 @@ export function MessageTimeline({ conversationId, chatType, conversation, member
   }, [newestKey, memberId]);
 
   const atBottom = useRef(true);
+  const jumpedAway = useRef(false);
+  const jumpedAt = useRef(0);
   const [showAtBottom, setShowAtBottom] = useState(true);
   const dividerScrolled = useRef(false);
   const reading = useReadReporting({ conversationId, chatType, conversation, messages, memberId });
@@ -102,7 +105,7 @@ export function MessageTimeline({ conversationId, chatType, conversation, member
   // Stick to the bottom (or to the divider, once) while the member is there.
   const dividerKey = firstUnread ? keyOf(firstUnread) : undefined;
   useLayoutEffect(() => {
-    if (!atBottom.current || messages.length === 0) return;
+    if (!atBottom.current || jumpedAway.current || messages.length === 0) return;
     const dividerIndex = dividerKey ? keys.indexOf(dividerKey) : -1;
     if (dividerIndex >= 0 && !dividerScrolled.current) {
       dividerScrolled.current = true;
@@ -115,7 +118,10 @@ export function MessageTimeline({ conversationId, chatType, conversation, member
 
   // At the bottom, growth (new rows, images that finish loading) keeps the newest row in view,
   // except while the first jump to the "New messages" divider is still due.
-  const followOutput = useCallback((isAtBottom: boolean) => (isAtBottom && !(dividerKey && !dividerScrolled.current) ? 'auto' : false), [dividerKey]);
+  const followOutput = useCallback(
+    (isAtBottom: boolean) => (isAtBottom && !jumpedAway.current && !(dividerKey && !dividerScrolled.current) ? 'auto' : false),
+    [dividerKey],
+  );
 
   // The marker only asks for pages once the first positioning is over: before that the list
   // is briefly drawn from its top and the marker would be "visible" without anyone scrolling.
@@ -132,7 +138,9 @@ export function MessageTimeline({ conversationId, chatType, conversation, member
   const onAtBottom = useCallback(
     (value: boolean) => {
       if (value) setArmed(true);
-      atBottom.current = value;
+      // Reaching the bottom by hand ends a jump's hold on the position.
+      if (value && jumpedAway.current && performance.now() - jumpedAt.current > SETTLE_MS + 100) jumpedAway.current = false;
+      atBottom.current = value && !jumpedAway.current;
       setShowAtBottom(value);
       if (value) reading.reportNewest();
     },
@@ -146,7 +154,15 @@ export function MessageTimeline({ conversationId, chatType, conversation, member
     hasNextPage: !!hasNextPage,
     isFetching: isFetchingNextPage || isPending,
     loadOlder: () => void fetchNextPage(),
-    scrollTo: (index) => virtuoso.current?.scrollToIndex({ index, align: 'center', behavior: 'smooth' }),
+    scrollTo: (index) => {
+      // Leaving the bottom on purpose: growth must not pull the view back down meanwhile.
+      atBottom.current = false;
+      jumpedAway.current = true;
+      jumpedAt.current = performance.now();
+      virtuoso.current?.scrollToIndex({ index, align: 'center', behavior: 'smooth' });
+      // A smooth scroll over rows not yet measured can land short; settle it once they are.
+      window.setTimeout(() => virtuoso.current?.scrollToIndex({ index, align: 'center', behavior: 'auto' }), SETTLE_MS);
+    },
   });
 
   // The older-page marker asks for a page when it is wholly inside the scroll area.
