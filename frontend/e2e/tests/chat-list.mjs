@@ -2,7 +2,7 @@
 // drag ordering, mark all read, the list width and the settings dialog.
 import { assert, test } from '../lib/harness.mjs';
 import { OWNER } from '../lib/app.mjs';
-import { api, memberAtChat, waitUntil } from './chat-steps.mjs';
+import { api, LEGAL_DOMAIN, memberAtChat, waitUntil } from './chat-steps.mjs';
 
 const listRows = (page) => page.locator('[data-testid="conversation-list"] [data-testid="conversation-row"]');
 const rowIds = (page) => listRows(page).evaluateAll((rows) => rows.map((row) => row.getAttribute('data-id')));
@@ -52,6 +52,65 @@ test('each section lists its own conversations in its order, private ones with t
   }
   // A legal office calls the third section "Cases".
   assert.equal(await page.getByTestId('rail-tab-cases').getAttribute('aria-label'), 'Cases');
+
+  // Arrow keys walk the rows; Enter opens the focused one.
+  const ids = await rowIds(page);
+  await listRows(page).first().focus();
+  await page.keyboard.press('ArrowDown');
+  await page.keyboard.press('Enter');
+  await page.locator(`[data-testid="conversation-row"][data-id="${ids[1]}"][aria-current="true"]`).waitFor();
+  // Opening a conversation hands focus to its pane; back in the list, End reaches the last row.
+  await listRows(page).first().focus();
+  await page.keyboard.press('End');
+  assert.equal(await page.evaluate(() => document.activeElement?.getAttribute('data-id')), ids[ids.length - 1]);
+
+  // A shortcut of an unread private conversation opens it in the Chats section.
+  const shortcut = page.getByTestId('unread-shortcut').first();
+  const unreadId = await shortcut.getAttribute('data-id');
+  await shortcut.click();
+  await page.locator('[data-testid="conversation-list"][data-section="chat"]').waitFor();
+  await page.locator(`[data-testid="conversation-row"][data-id="${unreadId}"][aria-current="true"]`).waitFor();
+
+  // The row menu copies the conversation's link.
+  await page.context().grantPermissions(['clipboard-read', 'clipboard-write'], { origin: server.origin });
+  await page.locator(`[data-testid="conversation-row"][data-id="${unreadId}"]`).click({ button: 'right' });
+  await page.getByTestId('copy-chat-link').click();
+  await page.getByText('Copied Successfully!').waitFor();
+  const link = await page.evaluate(() => navigator.clipboard.readText());
+  // The origin follows the build's share-origin setting; the rest names the workspace and the conversation.
+  const copied = new URL(link);
+  assert.equal(`${copied.pathname}${copied.search}`, `/w/${LEGAL_DOMAIN}/chat?chatId=${unreadId}&chatType=chat`);
+});
+
+test('categories are created, renamed and deleted through their dialogs', async ({ server }) => {
+  const { page } = await memberAtChat(server, OWNER, { lang: 'ar' });
+  await showSection(page, 'groups');
+  await page.getByTestId('list-title-menu').click();
+  await page.getByRole('menuitem', { name: 'إنشاء فئة' }).click();
+  const dialog = page.getByTestId('category-dialog');
+  await dialog.getByTestId('category-submit').click();
+  await dialog.getByText('أدخل اسم الفئة').waitFor();
+  await dialog.locator('input[name="name"]').fill('عقود التوريد');
+  await dialog.getByTestId('category-submit').click();
+  await dialog.waitFor({ state: 'detached' });
+  const header = page.locator('[data-testid="category-header"]', { hasText: 'عقود التوريد' });
+  await header.waitFor();
+
+  await header.click({ button: 'right' });
+  await page.getByRole('menuitem', { name: 'تعديل الفئة' }).click();
+  await waitUntil('the stored name in the field', async () => (await dialog.locator('input[name="name"]').inputValue()) === 'عقود التوريد');
+  await dialog.locator('input[name="name"]').fill('عقود الموردين');
+  await dialog.getByTestId('category-submit').click();
+  const renamed = page.locator('[data-testid="category-header"]', { hasText: 'عقود الموردين' });
+  await renamed.waitFor();
+
+  await renamed.click({ button: 'right' });
+  await page.getByRole('menuitem', { name: 'حذف الفئة' }).click();
+  await dialog.getByText('هل أنت متأكد من حذف عقود الموردين؟').waitFor();
+  await dialog.getByTestId('category-delete').click();
+  await renamed.waitFor({ state: 'detached' });
+  const labels = (await api(page, '/chat-labels')).data.map((label) => label.name);
+  assert.ok(!labels.includes('عقود الموردين'));
 });
 
 test('dragging a category and a group reorders them, and the order survives a reload', async ({ server }) => {
@@ -111,26 +170,30 @@ test('mark as read on a rail tab clears its badge and its rows, and the server k
   assert.ok(!/\d/.test(await tab('groups').innerText()), 'no badge after a reload');
 });
 
-test('the list width follows the handle within its bounds and survives a reload', async ({ server }) => {
-  const { page } = await memberAtChat(server, OWNER);
+test('the list width follows the handle towards its end edge within its bounds and survives a reload', async ({ server }) => {
+  // In Arabic the list's end edge is on its left: pulling the handle left widens it.
+  const { page } = await memberAtChat(server, OWNER, { lang: 'ar' });
   const list = page.getByTestId('conversation-list');
-  const handle = page.getByTestId('list-resize-handle');
-  assert.equal(Math.round((await list.boundingBox()).width), 300);
-  const box = await handle.boundingBox();
-  await page.mouse.move(box.x + box.width / 2, box.y + 200);
-  await page.mouse.down();
-  await page.mouse.move(box.x + box.width / 2 - 60, box.y + 200, { steps: 5 });
-  await page.mouse.up();
-  assert.equal(Math.round((await list.boundingBox()).width), 240);
-  await page.mouse.move(box.x + box.width / 2 - 60, box.y + 200);
-  await page.mouse.down();
-  await page.mouse.move(box.x + 600, box.y + 200, { steps: 5 });
-  await page.mouse.up();
-  assert.equal(Math.round((await list.boundingBox()).width), 351);
-  assert.equal(await page.evaluate(() => localStorage.getItem('chatListSize')), '351');
+  const width = async () => Math.round((await list.boundingBox()).width);
+  const pull = async (dx) => {
+    const box = await page.getByTestId('list-resize-handle').boundingBox();
+    const x = box.x + box.width / 2;
+    await page.mouse.move(x, box.y + 200);
+    await page.mouse.down();
+    await page.mouse.move(x + dx, box.y + 200, { steps: 5 });
+    await page.mouse.up();
+  };
+  assert.equal(await width(), 300);
+  await pull(-40);
+  assert.equal(await width(), 340);
+  await pull(-100);
+  assert.equal(await width(), 351);
+  await pull(400);
+  assert.equal(await width(), 183);
+  assert.equal(await page.evaluate(() => localStorage.getItem('chatListSize')), '183');
   await page.reload();
   await list.waitFor();
-  assert.equal(Math.round((await list.boundingBox()).width), 351);
+  assert.equal(await width(), 183);
 });
 
 test('the settings dialog opens on Appearance, switches the theme, and its account tabs act', async ({ server }) => {

@@ -2,6 +2,7 @@ import {
   DndContext,
   DragOverlay,
   KeyboardSensor,
+  MeasuringStrategy,
   PointerSensor,
   closestCenter,
   pointerWithin,
@@ -35,6 +36,8 @@ export interface GroupsListProps extends RowBase {
 
 const dragGroupId = (id: Conversation['id']) => `drag-group:${id}`;
 
+const MEASURING = { droppable: { strategy: MeasuringStrategy.Always } };
+
 /** While a group is dragged only group slots take it, and likewise for categories. */
 const collisionFor =
   (kind: 'group' | 'category' | null): CollisionDetection =>
@@ -45,10 +48,11 @@ const collisionFor =
   };
 
 function DropLine({ id, active, children, className = '' }: { id: string; active: boolean; children?: ReactNode; className?: string }) {
-  const { setNodeRef, isOver } = useDroppable({ id, disabled: !active });
+  // Every slot stays registered so it is measured when a drag starts; the collision rule picks the kind.
+  const { setNodeRef, isOver } = useDroppable({ id });
   return (
     <div ref={setNodeRef} data-slot={id} className={`relative ${className}`}>
-      {isOver && <span aria-hidden className="pointer-events-none absolute inset-x-2 -top-px z-10 h-0.5 rounded-full bg-primary shadow-[0_0_0_2px_rgba(79,70,229,0.15)]" />}
+      {active && isOver && <span aria-hidden className="pointer-events-none absolute inset-x-2 -top-px z-10 h-0.5 rounded-full bg-primary shadow-[0_0_0_2px_rgba(79,70,229,0.15)]" />}
       {children}
     </div>
   );
@@ -116,7 +120,7 @@ export function GroupsList({ groups, labels, selectedId, focusId, canReorder, me
 
   const dragKind = dragging?.kind ?? null;
   return (
-    <DndContext sensors={sensors} collisionDetection={collisionFor(dragKind)} onDragStart={onDragStart} onDragEnd={onDragEnd} onDragCancel={() => setDragging(null)}>
+    <DndContext sensors={sensors} measuring={MEASURING} collisionDetection={collisionFor(dragKind)} onDragStart={onDragStart} onDragEnd={onDragEnd} onDragCancel={() => setDragging(null)}>
       {blocks.map((block) => {
         const label = block.label;
         const key = label ? String(label.id) : '';
