@@ -19,8 +19,8 @@ export function FileCard({ attachment }: { attachment: MessageAttachment }) {
     >
       <FileBadge name={name} mime={attachmentMime(attachment)} />
       <span className="min-w-0 flex-1">
-        <span className="block truncate text-sm font-medium text-ink group-hover/file:underline dark:text-zinc-100" dir="auto">{name}</span>
-        <span className="block text-xs text-ink-3 dark:text-zinc-400" dir="ltr">{formatFileSize(attachmentSize(attachment))}</span>
+        <span className="block truncate text-sm font-medium text-ink group-hover/file:underline dark:text-zinc-100 [unicode-bidi:plaintext] ltr:text-left rtl:text-right">{name}</span>
+        <span className="block text-xs text-ink-3 [unicode-bidi:plaintext] ltr:text-left rtl:text-right dark:text-zinc-400">{formatFileSize(attachmentSize(attachment))}</span>
       </span>
       <Download size={18} className="shrink-0 text-ink-3 group-hover/file:text-primary dark:text-zinc-400" aria-label={t('Chat.download')} />
     </button>

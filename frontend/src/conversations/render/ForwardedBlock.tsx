@@ -29,7 +29,7 @@ export function ForwardedBlock({ forwarded }: { forwarded: ForwardedFrom }) {
           title={t('Chat.jumpToOrigin')}
           className="mt-0.5 inline-flex max-w-full items-center gap-1.5 text-xs text-ink-3 hover:text-primary hover:underline dark:text-zinc-400"
         >
-          <span className="truncate font-medium" dir="auto">{origin}</span>
+          <span className="truncate font-medium [unicode-bidi:plaintext] ltr:text-left rtl:text-right">{origin}</span>
           {origin && time ? <span aria-hidden>·</span> : null}
           <span className="shrink-0">{time}</span>
         </button>

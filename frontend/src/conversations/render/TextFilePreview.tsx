@@ -31,7 +31,7 @@ export function TextFilePreview({ attachment }: { attachment: MessageAttachment 
     body = (
       <>
         <NumberedLines lines={view.lines} />
-        {view.linesLeft > 0 ? <p className="ps-11 font-mono text-xs text-ink-3" dir="ltr">{t('Chat.lines left', { lines: view.linesLeft })}</p> : null}
+        {view.linesLeft > 0 ? <p className="ps-11 text-left font-mono text-xs text-ink-3 [unicode-bidi:plaintext]" dir="ltr">{t('Chat.lines left', { lines: view.linesLeft })}</p> : null}
       </>
     );
 
@@ -55,8 +55,8 @@ export function TextFilePreview({ attachment }: { attachment: MessageAttachment 
       <div className="flex items-center gap-2.5 border-t border-line bg-surface-2/60 px-3 py-2 dark:border-white/10 dark:bg-white/[0.03]">
         <FileBadge name={name} mime={attachmentMime(attachment)} />
         <span className="min-w-0 flex-1">
-          <span className="block truncate text-sm font-medium text-ink dark:text-zinc-100" dir="auto">{name}</span>
-          <span className="block text-xs text-ink-3 dark:text-zinc-400" dir="ltr">{formatFileSize(attachmentSize(attachment))}</span>
+          <span className="block truncate text-sm font-medium text-ink dark:text-zinc-100 [unicode-bidi:plaintext] ltr:text-left rtl:text-right">{name}</span>
+          <span className="block text-xs text-ink-3 [unicode-bidi:plaintext] ltr:text-left rtl:text-right dark:text-zinc-400">{formatFileSize(attachmentSize(attachment))}</span>
         </span>
         <button type="button" onClick={download} aria-label={t('Chat.download')} title={t('Chat.download')} className="rounded-md p-1.5 text-ink-3 hover:bg-surface hover:text-primary dark:hover:bg-white/10">
           <Download size={18} />
