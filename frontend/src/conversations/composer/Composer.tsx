@@ -127,7 +127,7 @@ function ConversationComposer({ conversation, replyTo, onClearReply }: ComposerP
         }}
         onDropCapture={onDropCapture}
       >
-        {suggestion && <MentionMenu bridge={bridge} active={suggestion} lookupChatId={lookupChatId} legalOffice={isLegal} />}
+        {suggestion && <MentionMenu bridge={bridge} active={suggestion} lookupChatId={lookupChatId} legalOffice={isLegal} editorElement={editor?.view.dom ?? null} />}
         {replyTo && <ReplyBar target={replyTo} onClose={onClearReply} />}
         {checklistMode && (
           <ChecklistHint

@@ -1,5 +1,5 @@
 import { Briefcase, Building2, UserRound, Users } from 'lucide-react';
-import { useEffect, useMemo, useRef, useState } from 'react';
+import { useEffect, useId, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { avatarInitial, nameColor, useChatRolesQuery, useTeamLookupList, type Id } from '../../model';
 import { atMentionSections, flattenSections, slashMentionSections, type MentionItem, type MentionSection } from './mentionItems';
@@ -12,6 +12,8 @@ interface MentionMenuProps {
   /** The parent conversation of a thread: its members are the ones offered. */
   lookupChatId: Id | null;
   legalOffice: boolean;
+  /** The editor's element: it keeps focus, so it points screen readers at the highlighted option. */
+  editorElement: HTMLElement | null;
 }
 
 function useSections(active: ActiveSuggestion, lookupChatId: Id | null, legalOffice: boolean): MentionSection[] {
@@ -49,7 +51,7 @@ function ItemIcon({ item }: { item: MentionItem }) {
 }
 
 /** The "@" / "/" menu above the editor; arrows move, Enter or Tab chooses, Escape closes. */
-export function MentionMenu({ bridge, active, lookupChatId, legalOffice }: MentionMenuProps) {
+export function MentionMenu({ bridge, active, lookupChatId, legalOffice, editorElement }: MentionMenuProps) {
   const { t } = useTranslation();
   const sections = useSections(active, lookupChatId, legalOffice);
   const items = useMemo(() => flattenSections(sections), [sections]);
@@ -82,6 +84,20 @@ export function MentionMenu({ bridge, active, lookupChatId, legalOffice }: Menti
     };
   }, [bridge, items, active]);
 
+  const listId = useId();
+  const optionId = (index: number) => `${listId}-option-${index}`;
+  useEffect(() => {
+    if (!editorElement || items.length === 0) return;
+    editorElement.setAttribute('aria-controls', listId);
+    editorElement.setAttribute('aria-expanded', 'true');
+    editorElement.setAttribute('aria-activedescendant', optionId(selectedRef.current));
+    return () => {
+      editorElement.removeAttribute('aria-controls');
+      editorElement.removeAttribute('aria-expanded');
+      editorElement.removeAttribute('aria-activedescendant');
+    };
+  });
+
   useEffect(() => {
     listRef.current?.querySelector<HTMLElement>(`[data-index="${selected}"]`)?.scrollIntoView({ block: 'nearest' });
   }, [selected]);
@@ -91,6 +107,7 @@ export function MentionMenu({ bridge, active, lookupChatId, legalOffice }: Menti
   return (
     <div
       ref={listRef}
+      id={listId}
       role="listbox"
       aria-label={t('Chat.composer.mentions')}
       className="absolute start-2 bottom-full z-30 mb-2 max-h-72 w-96 max-w-[calc(100%-1rem)] overflow-y-auto rounded-2xl border border-line bg-surface p-1.5 shadow-xl shadow-black/10 dark:border-white/10 dark:bg-[#26262c] dark:shadow-black/40"
@@ -106,6 +123,7 @@ export function MentionMenu({ bridge, active, lookupChatId, legalOffice }: Menti
             return (
               <div
                 key={`${item.type}-${item.id}`}
+                id={optionId(mine)}
                 role="option"
                 aria-selected={isSelected}
                 data-index={mine}
