@@ -211,6 +211,14 @@ test('the settings dialog opens on Appearance, switches the theme, and its accou
   await page.keyboard.press('Escape');
   await dialog.waitFor({ state: 'detached' });
 
+  // The rail's Account menu leads to the same chooser.
+  await page.getByTestId('rail-tab-logout').click();
+  const menu = page.getByTestId('account-menu');
+  assert.deepEqual(await menu.getByRole('menuitem').allInnerTexts(), ['My Accounts', 'Logout']);
+  await menu.getByRole('menuitem', { name: 'My Accounts' }).click();
+  await page.waitForURL(/\/workspaces\/select-account$/);
+  await page.goBack();
+
   await page.getByTestId('open-settings').click();
   await page.getByTestId('settings-tab-accounts').click();
   await page.waitForURL(/\/workspaces\/select-account$/);

@@ -20,5 +20,3 @@ export function Tip({ label, side = 'right', children }: { label: string; side?:
   );
 }
 
-/** Start-edge side for the current direction: the rail sits at the start, tips open towards the end. */
-export const endSide = (dir: 'ltr' | 'rtl') => (dir === 'rtl' ? 'left' : 'right');
