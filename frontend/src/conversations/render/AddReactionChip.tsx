@@ -4,6 +4,7 @@ import { useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { loadEmojiPicker } from '../composer/emoji/loadEmojiPicker';
 import type { RowLanguage } from './times';
+import type { RowT } from './useRowLocale';
 
 function PickerPanel({ language, onPick }: { language: RowLanguage; onPick: (emoji: string) => void }) {
   const { t } = useTranslation();
@@ -58,8 +59,7 @@ function PickerPanel({ language, onPick }: { language: RowLanguage; onPick: (emo
  * The last chip of the reactions row: the emoji picker, whose choice toggles that reaction.
  * The popover is built only once opened; most rows never open it and stay cheap to mount.
  */
-export function AddReactionChip({ language, onPick }: { language: RowLanguage; onPick: (emoji: string) => void }) {
-  const { t } = useTranslation();
+export function AddReactionChip({ language, onPick, t }: { language: RowLanguage; onPick: (emoji: string) => void; t: RowT }) {
   const [open, setOpen] = useState(false);
   const chip = (
     <button

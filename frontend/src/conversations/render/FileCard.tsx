@@ -1,13 +1,12 @@
 import { Download } from 'lucide-react';
-import { useTranslation } from 'react-i18next';
 import type { MessageAttachment } from '../model/types';
 import { FileBadge } from './FileBadge';
 import { attachmentMime, attachmentName, attachmentSize, formatFileSize } from './files';
 import { useDownload } from './useDownload';
+import type { RowT } from './useRowLocale';
 
-export function FileCard({ attachment }: { attachment: MessageAttachment }) {
-  const { t } = useTranslation();
-  const download = useDownload(attachment);
+export function FileCard({ attachment, t }: { attachment: MessageAttachment; t: RowT }) {
+  const download = useDownload(attachment, t);
   const name = attachmentName(attachment);
   return (
     <button

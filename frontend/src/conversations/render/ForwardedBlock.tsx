@@ -1,16 +1,20 @@
 import { Forward } from 'lucide-react';
-import { useTranslation } from 'react-i18next';
 import type { ForwardedFrom } from '../model/types';
 import { messageDate } from './grouping';
 import { MessageAttachments } from './MessageAttachments';
 import { MessageContent } from './MessageContent';
 import { openForwardOrigin } from './navigation';
-import { blockTime } from './times';
-import { useRowLocale } from './useRowLocale';
+import { blockTime, type RowLanguage } from './times';
+import type { RowT } from './useRowLocale';
 
-export function ForwardedBlock({ forwarded }: { forwarded: ForwardedFrom }) {
-  const { t } = useTranslation();
-  const { language, showHijri } = useRowLocale();
+interface Props {
+  forwarded: ForwardedFrom;
+  t: RowT;
+  language: RowLanguage;
+  showHijri: boolean;
+}
+
+export function ForwardedBlock({ forwarded, t, language, showHijri }: Props) {
   const date = messageDate(forwarded);
   const origin = forwarded.thread?.name || forwarded.chat?.name || '';
   const time = date ? blockTime(date, new Date(), { language, showHijri, yesterday: (value) => t('Chat.yesterdayAt', { time: value }) }) : '';
@@ -20,8 +24,8 @@ export function ForwardedBlock({ forwarded }: { forwarded: ForwardedFrom }) {
         <Forward size={13} aria-hidden className="rtl:-scale-x-100" />
         {t('Chat.Forwarded')}
       </p>
-      <MessageAttachments attachments={forwarded.attachments} />
-      <MessageContent content={forwarded.content} edited={false} />
+      <MessageAttachments attachments={forwarded.attachments} t={t} />
+      <MessageContent content={forwarded.content} />
       {origin || time ? (
         <button
           type="button"

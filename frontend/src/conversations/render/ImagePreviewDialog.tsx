@@ -4,6 +4,7 @@ import { useTranslation } from 'react-i18next';
 import type { MessageAttachment } from '../model/types';
 import { attachmentName } from './files';
 import { useDownload } from './useDownload';
+import type { RowT } from './useRowLocale';
 
 interface Props {
   attachment: MessageAttachment;
@@ -14,7 +15,7 @@ interface Props {
 /** The full-window view of one image; its close button, a click or Escape closes it. */
 export function ImagePreviewDialog({ attachment, src, onClose }: Props) {
   const { t } = useTranslation();
-  const download = useDownload(attachment);
+  const download = useDownload(attachment, t as unknown as RowT);
   const name = attachmentName(attachment);
   return (
     <Dialog.Root open onOpenChange={(open) => !open && onClose()}>

@@ -1,21 +1,21 @@
 import { Download } from 'lucide-react';
-import { useTranslation } from 'react-i18next';
 import type { MessageAttachment } from '../model/types';
 import { attachmentName } from './files';
 import type { GridCell } from './imageGrid';
 import { useAttachmentUrl } from './useAttachmentUrl';
 import { useDownload } from './useDownload';
+import type { RowT } from './useRowLocale';
 
 interface Props {
   attachment: MessageAttachment;
   cell: GridCell;
   onOpen: (attachment: MessageAttachment, src: string | undefined) => void;
+  t: RowT;
 }
 
-export function ImageTile({ attachment, cell, onOpen }: Props) {
-  const { t } = useTranslation();
+export function ImageTile({ attachment, cell, onOpen, t }: Props) {
   const src = useAttachmentUrl(attachment);
-  const download = useDownload(attachment);
+  const download = useDownload(attachment, t);
   const name = attachmentName(attachment);
   return (
     <div className="group/image relative overflow-hidden bg-surface-2 dark:bg-white/5" style={{ gridColumn: `span ${cell.span} / span ${cell.span}`, height: cell.height }}>

@@ -1,5 +1,4 @@
 import { useState, type MouseEvent } from 'react';
-import { useTranslation } from 'react-i18next';
 import { memberColor } from '../model/queries/members';
 import { isEdited, mentionsMember } from '../model/timeline';
 import { idText, type ChatMessage, type Conversation, type ConversationChatType } from '../model/types';
@@ -13,6 +12,8 @@ import { ReplyQuote } from './ReplyQuote';
 import { SenderAvatar } from './SenderAvatar';
 import { isFromErrorMonitoring } from './systemMessages';
 import { UploadStatus } from './UploadStatus';
+import type { RowLanguage } from './times';
+import type { RowT } from './useRowLocale';
 
 export interface MemberMessageProps {
   message: ChatMessage;
@@ -24,6 +25,9 @@ export interface MemberMessageProps {
   blockTime: string;
   shortTime: string;
   highlighted: boolean;
+  t: RowT;
+  language: RowLanguage;
+  showHijri: boolean;
 }
 
 function hasSelection(): boolean {
@@ -31,8 +35,7 @@ function hasSelection(): boolean {
   return !!selection && !selection.isCollapsed && selection.toString().trim() !== '';
 }
 
-export function MemberMessage({ message, conversation, currentMemberId, chatType, blockStart, blockTime, shortTime, highlighted }: MemberMessageProps) {
-  const { t } = useTranslation();
+export function MemberMessage({ message, conversation, currentMemberId, chatType, blockStart, blockTime, shortTime, highlighted, t, language, showHijri }: MemberMessageProps) {
   const environment = useRowEnvironment();
   const [hovered, setHovered] = useState(false);
   const conversationId = idText(conversation?.id) || idText(message.thread_id) || idText(message.chat_id);
@@ -73,7 +76,7 @@ export function MemberMessage({ message, conversation, currentMemberId, chatType
     >
       {reply ? (
         <div className="ps-[52px]">
-          <ReplyQuote reply={reply} conversationId={conversationId} chatType={chatType} />
+          <ReplyQuote reply={reply} conversationId={conversationId} chatType={chatType} t={t} />
         </div>
       ) : null}
       <div className="flex gap-3">
@@ -103,12 +106,12 @@ export function MemberMessage({ message, conversation, currentMemberId, chatType
               </time>
             </div>
           ) : null}
-          {message.forwarded_from ? <ForwardedBlock forwarded={message.forwarded_from} /> : null}
-          {pending && message.temp_id ? <UploadStatus message={message} conversation={conversation} /> : null}
-          <MessageAttachments attachments={message.attachments} />
+          {message.forwarded_from ? <ForwardedBlock forwarded={message.forwarded_from} t={t} language={language} showHijri={showHijri} /> : null}
+          {pending && message.temp_id ? <UploadStatus message={message} conversation={conversation} t={t} /> : null}
+          <MessageAttachments attachments={message.attachments} t={t} />
           {message.checklist_items?.length && environment.renderChecklist ? environment.renderChecklist(message) : null}
-          <MessageContent content={message.content} edited={isEdited(message)} />
-          {message.reacts?.length ? <ReactionsRow message={message} currentMemberId={currentMemberId} conversationId={conversationId} /> : null}
+          <MessageContent content={message.content} editedLabel={isEdited(message) ? t('Chat.edited') : ''} />
+          {message.reacts?.length ? <ReactionsRow message={message} currentMemberId={currentMemberId} conversationId={conversationId} t={t} language={language} /> : null}
         </div>
       </div>
       {hoverActions && hovered ? <div className="absolute end-4 -top-3 z-10">{hoverActions(message)}</div> : null}

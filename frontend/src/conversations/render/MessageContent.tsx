@@ -1,13 +1,12 @@
 import { memo } from 'react';
-import { useTranslation } from 'react-i18next';
 import { messageHtml, withEditedMark } from './content';
 import './messageContent.css';
 
 /** The sanitised body, followed by "(edited)" when the message was changed. */
-export const MessageContent = memo(function MessageContent({ content, edited }: { content: string | undefined; edited: boolean }) {
-  const { t } = useTranslation();
+/** `editedLabel` is the translated "(edited)" for an edited message, empty otherwise. */
+export const MessageContent = memo(function MessageContent({ content, editedLabel = '' }: { content: string | undefined; editedLabel?: string }) {
   const body = messageHtml(content);
-  const html = edited ? withEditedMark(body, t('Chat.edited')) : body;
+  const html = editedLabel ? withEditedMark(body, editedLabel) : body;
   if (!html) return null;
   return <div className="kv-message-content text-ink dark:text-zinc-100" dangerouslySetInnerHTML={{ __html: html }} />;
 });

@@ -47,7 +47,7 @@ function MessageRowView({ message, previous, threadParent, conversation, current
       {separator}
       {divider}
       {message.is_system_message ? (
-        <SystemMessageRow message={message} time={header} chatType={chatType} currentMemberId={currentMemberId} conversationId={conversationId} />
+        <SystemMessageRow message={message} time={header} chatType={chatType} currentMemberId={currentMemberId} conversationId={conversationId} t={t} language={language} />
       ) : (
         <MemberMessage
           message={message}
@@ -58,6 +58,9 @@ function MessageRowView({ message, previous, threadParent, conversation, current
           blockTime={header}
           shortTime={date ? clockTime(date, language) : ''}
           highlighted={highlighted}
+          t={t}
+          language={language}
+          showHijri={showHijri}
         />
       )}
     </div>

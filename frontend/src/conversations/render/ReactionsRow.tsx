@@ -1,19 +1,20 @@
 import { useQueryClient } from '@tanstack/react-query';
 import { memo, useCallback } from 'react';
-import { useTranslation } from 'react-i18next';
-import { normaliseLanguage } from '../../foundation/i18n/language';
 import { AddReactionChip } from './AddReactionChip';
 import type { ChatMessage, Id } from '../model/types';
 import { hasReacted, toggleReaction } from './reactions';
+import type { RowLanguage } from './times';
+import type { RowT } from './useRowLocale';
 
 interface Props {
   message: ChatMessage;
   currentMemberId: Id;
   conversationId: Id;
+  t: RowT;
+  language: RowLanguage;
 }
 
-export const ReactionsRow = memo(function ReactionsRow({ message, currentMemberId, conversationId }: Props) {
-  const { t, i18n } = useTranslation();
+export const ReactionsRow = memo(function ReactionsRow({ message, currentMemberId, conversationId, t, language }: Props) {
   const client = useQueryClient();
   const toggle = useCallback(
     (react: string) => toggleReaction(client, { message, react, memberId: currentMemberId, conversationId }),
@@ -44,7 +45,7 @@ export const ReactionsRow = memo(function ReactionsRow({ message, currentMemberI
           </button>
         );
       })}
-      <AddReactionChip language={normaliseLanguage(i18n.language)} onPick={toggle} />
+      <AddReactionChip language={language} onPick={toggle} t={t} />
     </div>
   );
 });

@@ -1,18 +1,18 @@
 import { ImageIcon } from 'lucide-react';
-import { useTranslation } from 'react-i18next';
 import { plainTextOf } from '../model/plainText';
 import type { ConversationChatType, Id, ReplyTo } from '../model/types';
 import { jumpTo } from './navigation';
 import { SenderAvatar } from './SenderAvatar';
+import type { RowT } from './useRowLocale';
 
 interface Props {
   reply: ReplyTo;
   conversationId: Id;
   chatType: ConversationChatType;
+  t: RowT;
 }
 
-export function ReplyQuote({ reply, conversationId, chatType }: Props) {
-  const { t } = useTranslation();
+export function ReplyQuote({ reply, conversationId, chatType, t }: Props) {
   const name = reply.sender?.name ?? '';
   const text = plainTextOf(reply.content).replace(/\s+/g, ' ');
   const attachmentOnly = !text && (reply.attachments?.length ?? 0) > 0;

@@ -1,12 +1,14 @@
 import { GitBranch, Info, UserMinus, UserPlus } from 'lucide-react';
 import type { MouseEvent, ReactNode } from 'react';
-import { Trans, useTranslation } from 'react-i18next';
+import { Trans } from 'react-i18next';
 import type { ChatMessage, ConversationChatType, Id } from '../model/types';
 import { useRowEnvironment } from './environment';
 import { MessageContent } from './MessageContent';
 import { openMemberCard, openThreadOfSection } from './navigation';
 import { ReactionsRow } from './ReactionsRow';
 import { systemView } from './systemMessages';
+import type { RowLanguage } from './times';
+import type { RowT } from './useRowLocale';
 
 interface Props {
   message: ChatMessage;
@@ -14,6 +16,8 @@ interface Props {
   chatType: ConversationChatType;
   currentMemberId: Id;
   conversationId: Id;
+  t: RowT;
+  language: RowLanguage;
 }
 
 const linkClass = 'font-semibold text-ink hover:text-primary hover:underline dark:text-zinc-100';
@@ -27,8 +31,7 @@ function Link({ onClick, children }: { onClick: () => void; children?: ReactNode
 }
 
 /** A notice written by the server: centred, no avatar; it can carry reactions. */
-export function SystemMessageRow({ message, time, chatType, currentMemberId, conversationId }: Props) {
-  const { t } = useTranslation();
+export function SystemMessageRow({ message, time, chatType, currentMemberId, conversationId, t, language }: Props) {
   const { onContextMenu } = useRowEnvironment();
   const view = systemView(message);
   const timeNode = <time className="text-ink-3 dark:text-zinc-500" />;
@@ -60,7 +63,7 @@ export function SystemMessageRow({ message, time, chatType, currentMemberId, con
       break;
     }
     case 'content':
-      text = <MessageContent content={view.content} edited={false} />;
+      text = <MessageContent content={view.content} />;
       break;
     default:
       text = t('Chat.unsupportedSystemMessage');
@@ -76,7 +79,7 @@ export function SystemMessageRow({ message, time, chatType, currentMemberId, con
         <span className="mt-0.5 shrink-0 text-ink-3 dark:text-zinc-400">{icon}</span>
         <div className="min-w-0">{text}</div>
       </div>
-      {message.reacts?.length ? <ReactionsRow message={message} currentMemberId={currentMemberId} conversationId={conversationId} /> : null}
+      {message.reacts?.length ? <ReactionsRow message={message} currentMemberId={currentMemberId} conversationId={conversationId} t={t} language={language} /> : null}
     </div>
   );
 }

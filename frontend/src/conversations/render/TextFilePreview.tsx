@@ -1,6 +1,5 @@
 import { ChevronDown, ChevronUp, Download, Maximize2 } from 'lucide-react';
 import { useState } from 'react';
-import { useTranslation } from 'react-i18next';
 import type { MessageAttachment } from '../model/types';
 import { AllLinesDialog } from './AllLinesDialog';
 import { FileBadge } from './FileBadge';
@@ -9,16 +8,16 @@ import { NumberedLines } from './NumberedLines';
 import { previewView } from './textPreview';
 import { useAttachmentText } from './useAttachmentText';
 import { useDownload } from './useDownload';
+import type { RowT } from './useRowLocale';
 
 const linkButton = 'inline-flex items-center gap-1 rounded-md px-1.5 py-0.5 text-xs font-medium text-primary hover:bg-primary-soft dark:text-indigo-300 dark:hover:bg-white/10';
 
 /** A text file shown inline: numbered lines, expandable, with its name, size and download. */
-export function TextFilePreview({ attachment }: { attachment: MessageAttachment }) {
-  const { t } = useTranslation();
+export function TextFilePreview({ attachment, t }: { attachment: MessageAttachment; t: RowT }) {
   const state = useAttachmentText(attachment);
   const [expanded, setExpanded] = useState(false);
   const [dialog, setDialog] = useState(false);
-  const download = useDownload(attachment);
+  const download = useDownload(attachment, t);
   const name = attachmentName(attachment);
   const lines = state.status === 'ready' ? state.lines : [];
   const view = previewView(lines, expanded);

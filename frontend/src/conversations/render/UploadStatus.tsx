@@ -1,15 +1,14 @@
 import { AlertCircle, RotateCw } from 'lucide-react';
-import { useTranslation } from 'react-i18next';
 import { useMessageDelivery } from '../composer/delivery/useMessageDelivery';
 import type { ChatMessage, Conversation } from '../model/types';
 import { isLocalAttachment } from './files';
+import type { RowT } from './useRowLocale';
 
 /**
  * Drives delivery of an optimistic message (once per temporary id, however often it is drawn)
  * and shows its upload: progress while sending files, "Uploading Failed!" with Retry after.
  */
-export function UploadStatus({ message, conversation }: { message: ChatMessage; conversation: Conversation | null | undefined }) {
-  const { t } = useTranslation();
+export function UploadStatus({ message, conversation, t }: { message: ChatMessage; conversation: Conversation | null | undefined; t: RowT }) {
   const { uploadState, retry } = useMessageDelivery(message, conversation);
   const hasFiles = (message.attachments ?? []).some(isLocalAttachment);
   if (uploadState.error) {

@@ -3,7 +3,8 @@ import { needsDaySeparator, startsBlock } from './grouping';
 import { formatFileSize, isTextAttachment, splitAttachments } from './files';
 import { imageGridCells } from './imageGrid';
 import { nonBlankLines, previewView } from './textPreview';
-import { blockTime, clockTime, numericDate } from './times';
+import { dayLabel } from '../../foundation/preferences/dayLabel';
+import { blockTime, cachedDayLabel, clockTime, numericDate } from './times';
 
 // Local times, so the day rules are checked in the machine's own zone.
 const at = (y: number, mo: number, d: number, h = 12, mi = 0, s = 0) => new Date(y, mo - 1, d, h, mi, s).toISOString();
@@ -146,5 +147,16 @@ describe('text preview', () => {
     const lines = Array.from({ length: 130 }, (_, i) => `line ${i + 1}`);
     const view = previewView(lines, true);
     expect([view.lines.length, view.lines[99], view.linesLeft]).toEqual([100, 'line 100', 30]);
+  });
+});
+
+describe('cached calendar labels', () => {
+  it.each([
+    [new Date(2026, 0, 4, 9), 'en', true],
+    [new Date(2026, 0, 4, 23), 'ar', true],
+    [new Date(2026, 0, 4, 9), 'en', false],
+  ] as const)('%s %s Hijri %s matches the foundation label', (date, language, hijri) => {
+    expect(cachedDayLabel(date, language, hijri)).toBe(dayLabel(date, language, hijri));
+    expect(cachedDayLabel(date, language, hijri)).toBe(dayLabel(date, language, hijri));
   });
 });

@@ -1,5 +1,5 @@
 // The times shown beside messages, in both interface languages and both calendars.
-import { hijriParts } from '../../foundation/preferences/dayLabel';
+import { dayLabel, hijriParts } from '../../foundation/preferences/dayLabel';
 import { sameLocalDay } from './grouping';
 
 export type RowLanguage = 'ar' | 'en';
@@ -14,10 +14,33 @@ export function clockTime(date: Date, language: RowLanguage): string {
   return `${two(twelve)}:${two(date.getMinutes())} ${MERIDIEM[language][hours < 12 ? 0 : 1]}`;
 }
 
+// Calendar conversion is the dearest step of drawing a row; a timeline spans few distinct days.
+const DAY_CACHE_LIMIT = 500;
+const hijriDays = new Map<string, { day: number; month: number; year: number }>();
+const dayLabels = new Map<string, string>();
+const dayKey = (date: Date) => `${date.getFullYear()}-${date.getMonth()}-${date.getDate()}`;
+
+function remember<V>(cache: Map<string, V>, key: string, make: () => V): V {
+  let value = cache.get(key);
+  if (value === undefined) {
+    value = make();
+    if (cache.size >= DAY_CACHE_LIMIT) cache.clear();
+    cache.set(key, value);
+  }
+  return value;
+}
+
+/** Hijri day, month and year of the date's local day. */
+export const hijriDay = (date: Date) => remember(hijriDays, dayKey(date), () => hijriParts(date));
+
+/** The day separator's label, computed once per day, language and calendar. */
+export const cachedDayLabel = (date: Date, language: RowLanguage, showHijri: boolean) =>
+  remember(dayLabels, `${dayKey(date)}|${language}|${showHijri}`, () => dayLabel(date, language, showHijri));
+
 /** English "MM/DD/YYYY", Arabic "YYYY/MM/DD"; Hijri day, month and year when asked. */
 export function numericDate(date: Date, language: RowLanguage, showHijri: boolean): string {
   const { day, month, year } = showHijri
-    ? hijriParts(date)
+    ? hijriDay(date)
     : { day: date.getDate(), month: date.getMonth() + 1, year: date.getFullYear() };
   const yyyy = String(year).padStart(4, '0');
   return language === 'ar' ? `${yyyy}/${two(month)}/${two(day)}` : `${two(month)}/${two(day)}/${yyyy}`;

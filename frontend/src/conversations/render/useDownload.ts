@@ -1,12 +1,11 @@
 import { useCallback } from 'react';
-import { useTranslation } from 'react-i18next';
 import { toast } from '../../foundation/shell/toast';
 import type { MessageAttachment } from '../model/types';
 import { downloadAttachment } from './fileAccess';
+import type { RowT } from './useRowLocale';
 
 /** A click handler that saves the attachment under its name and says so when it cannot. */
-export function useDownload(attachment: MessageAttachment) {
-  const { t } = useTranslation();
+export function useDownload(attachment: MessageAttachment, t: RowT) {
   return useCallback(
     (event?: { stopPropagation(): void }) => {
       event?.stopPropagation();

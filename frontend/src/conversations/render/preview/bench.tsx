@@ -37,7 +37,28 @@ export function runBench(count: number): Record<string, number> {
     );
 
   const conversation: Conversation = { id: '10', is_group: true, storage_space_id: '5' };
+  // A plain row of a name, a time and a paragraph, drawn in the same run: the machine's yardstick.
+  const plainHost = document.createElement('div');
+  document.getElementById('root')!.appendChild(plainHost);
+  const plainRoot = createRoot(plainHost);
   let start = performance.now();
+  flushSync(() =>
+    plainRoot.render(
+      messages.map((message) => (
+        <div key={message.id} className="flex gap-3 px-4">
+          <span className="size-10 rounded-full bg-primary" />
+          <div>
+            <b>{message.sender?.name}</b> <time>{message.created_at}</time>
+            <p>{message.content}</p>
+          </div>
+        </div>
+      )),
+    ),
+  );
+  const plainMs = performance.now() - start;
+  flushSync(() => plainRoot.unmount());
+  plainHost.remove();
+  start = performance.now();
   draw(conversation);
   const mountMs = performance.now() - start;
   const redraws: number[] = [];
@@ -83,6 +104,9 @@ export function runBench(count: number): Record<string, number> {
     rows: count,
     mountMs: Math.round(mountMs),
     mountPerRowMs: Number((mountMs / count).toFixed(3)),
+    plainPerRowMs: Number((plainMs / count).toFixed(3)),
+    mountVsPlain: Number((mountMs / plainMs).toFixed(1)),
+    remountVsPlain: Number((remountMs / plainMs).toFixed(1)),
     remountPerRowMs: Number((remountMs / count).toFixed(3)),
     redrawMedianMs: Number(median(redraws).toFixed(2)),
     domNodesPerRow: Number((nodes / count).toFixed(1)),

@@ -15,5 +15,5 @@ export default defineConfig({
     __KELVORA_BUILD_ENV__: JSON.stringify(resolveBuildEnv('test')),
     __KELVORA_BUILD_MODE__: JSON.stringify('kelvora-chat'),
   },
-  build: { outDir: process.env.PREVIEW_OUT ?? '/tmp/kelvora-render-preview', emptyOutDir: true, target: 'es2022' },
+  build: { outDir: process.env.PREVIEW_OUT ?? '/tmp/kelvora-render-preview', emptyOutDir: true, target: 'es2022', minify: process.env.PREVIEW_MINIFY !== '0' },
 });
