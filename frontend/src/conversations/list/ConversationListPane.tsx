@@ -75,7 +75,9 @@ export function ConversationListPane({ showUserBar = true }: ConversationListPan
     if (!listSection) return null;
     if (list.isPending && !list.data) return <ListSkeleton />;
     if (list.isError && !list.data) return <ListError onRetry={() => void list.refetch()} retrying={list.isFetching} />;
-    if (!conversations.length) return <ListEmpty searching={searching} />;
+    // Categories stay on screen without groups, so a first group can be created inside one.
+    const categoriesOnly = listSection === 'groups' && (labels.data?.length ?? 0) > 0;
+    if (!conversations.length && !categoriesOnly) return <ListEmpty searching={searching} />;
     if (listSection === 'groups') {
       return (
         <GroupsList
