@@ -181,6 +181,25 @@ async function incomingEvents(server, page, chat, me, count = 1000) {
   return page.evaluate((sendSeconds) => ({ costs: window.__socketCosts, frames: window.__frames.slice(window.__markFrame), sendSeconds }), sendSeconds);
 }
 
+async function shortConversation(page) {
+  for (const [query, chatType] of [['?type=case', 'cases'], ['?is_group=false', 'chat']]) {
+    for (const chat of (await api(page, `/chats${query}`)).data ?? []) {
+      const first = await api(page, `/chats/${chat.id}/messages/cursor?direction=up`);
+      if (!first.meta?.has_more) return { ...chat, chatType, pageSize: first.meta?.per_page };
+    }
+  }
+  throw new Error('no short conversation in the demo');
+}
+
+async function measureScroll(page, label) {
+  await page.waitForTimeout(500);
+  const scroll = await scrollBack(page, 2000);
+  const frames = scroll.frames.slice(1);
+  console.log(
+    `${label}: scroll back through ${scroll.loaded} messages in ${scroll.seconds.toFixed(1)} s: ${frames.length} frames, median ${ms(median(frames))}, p95 ${ms(percentile(frames, 95))}, max ${ms(Math.max(...frames))}, over 16.7 ms: ${frames.filter((f) => f > 16.7).length}, over 50 ms: ${frames.filter((f) => f > 50).length}${scroll.timedOut ? ' (stopped at 240 s)' : ''}`,
+  );
+}
+
 const port = await freePort();
 const clientDir = mkdtempSync(join(tmpdir(), 'kelvora-bench-timeline-'));
 buildClient(`http://127.0.0.1:${port}`, clientDir);
@@ -189,25 +208,25 @@ try {
   const { page } = await memberAtChat(server, OWNER);
   await page.addInitScript(PROBES);
   const me = (await api(page, '/profile/my-info')).data;
-  const chat = await biggestConversation(page);
-  console.log(`conversation: "${chat.name}" (${chat.chatType} ${chat.id}), server page size ${chat.pageSize ?? '?'}`);
+  const seeded = await biggestConversation(page);
+  const generated = await shortConversation(page);
+  const made = await (await fetch(`${server.origin}/__dev/generate-messages`, { method: 'POST', headers: { 'content-type': 'application/json' }, body: JSON.stringify({ chatId: Number(generated.id), count: 10000 }) })).json();
+  console.log(`seeded: "${seeded.name}" (${seeded.chatType} ${seeded.id}); generated: "${generated.name}" (${generated.chatType} ${generated.id}) +${made.data?.count} messages; server page size ${seeded.pageSize ?? '?'}`);
 
-  const opens = await openTime(server, page, chat);
-  console.log(`open → newest page painted: median ${ms(median(opens))} of ${RUNS} (min ${ms(Math.min(...opens))}, max ${ms(Math.max(...opens))})`);
+  for (const [label, chat] of [['seeded', seeded], ['10,000 generated', generated]]) {
+    const opens = await openTime(server, page, chat);
+    console.log(`${label}: open → newest page painted: median ${ms(median(opens))} of ${RUNS} (min ${ms(Math.min(...opens))}, max ${ms(Math.max(...opens))})`);
+    await measureScroll(page, label);
+  }
 
-  await page.waitForTimeout(500);
-  const scroll = await scrollBack(page, 2000);
-  const frames = scroll.frames.slice(1);
-  console.log(
-    `scroll back through ${scroll.loaded} messages in ${scroll.seconds.toFixed(1)} s: ${frames.length} frames, median ${ms(median(frames))}, p95 ${ms(percentile(frames, 95))}, max ${ms(Math.max(...frames))}, over 16.7 ms: ${frames.filter((f) => f > 16.7).length}, over 50 ms: ${frames.filter((f) => f > 50).length}${scroll.timedOut ? ' (stopped at 240 s)' : ''}`,
-  );
-
-  const pageSize = chat.pageSize ?? 50;
+  // Still in the generated conversation: go on to 50 pages.
+  const pageSize = seeded.pageSize ?? 30;
   const deep = await scrollBack(page, pageSize * 50);
   const after = await heapAndNodes(page);
   console.log(`after ${Math.round(deep.loaded / pageSize)} pages (${deep.loaded} messages): JS heap ${after.heapMB.toFixed(1)} MB, DOM nodes ${after.domNodes}, elements ${after.elements}, rows in the document ${after.rows}`);
 
-  // Back at the newest end for the incoming events, as a member reading along would be.
+  // Back at the newest end of the seeded conversation for the incoming events, as a member reading along would be.
+  const chat = seeded;
   await page.goto(`${server.origin}/w/${LEGAL_DOMAIN}/chat?chatId=${chat.id}&chatType=${chat.chatType}`);
   await page.locator('[data-testid="timeline-message"]').first().waitFor();
   await page.waitForTimeout(800);

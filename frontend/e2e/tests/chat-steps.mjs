@@ -4,8 +4,27 @@ import { chooseWorkspace, openPage, signInNewDevice } from '../lib/app.mjs';
 
 export const LEGAL_DOMAIN = 'aladala-law';
 
+const resets = new Map();
+
+/**
+ * The seeded demo, once per server for the chat tests: tests of other files may have changed
+ * passwords or data before them.
+ */
+export function freshDemo(server) {
+  if (!resets.has(server.origin)) {
+    resets.set(
+      server.origin,
+      fetch(`${server.origin}/__dev/reset`, { method: 'POST', headers: { origin: server.origin } }).then(async (response) => {
+        if (!response.ok) throw new Error(`demo reset failed: ${response.status} ${await response.text()}`);
+      }),
+    );
+  }
+  return resets.get(server.origin);
+}
+
 /** A member signed in on a fresh device, at the chat view of the legal office. */
 export async function memberAtChat(server, email, { lang = 'en', domain = LEGAL_DOMAIN } = {}) {
+  await freshDemo(server);
   const opened = await openPage(server, { lang, path: '/auth/login' });
   await signInNewDevice(server, opened.page, email);
   await chooseWorkspace(opened.page, domain);

@@ -111,13 +111,12 @@ test('older pages load when scrolling up, without moving what is on screen', asy
   for (let round = 0; round < 2; round += 1) {
     const loaded = Number(await timeline.getAttribute('data-loaded'));
     await scrollTimelineToTop(a);
-    // The row at the top before the page arrives stays where it was after it.
-    const anchor = rows(a).first();
-    const anchorId = await anchor.getAttribute('data-message-id');
-    await waitUntil('an older page', async () => Number(await timeline.getAttribute('data-loaded')) > loaded);
+    // A row inside the viewport before the page arrives stays where it was after it.
+    const anchorId = await visibleRowId(a);
     const before = await row(a, anchorId).boundingBox();
+    await waitUntil('an older page', async () => Number(await timeline.getAttribute('data-loaded')) > loaded);
     await a.waitForTimeout(300);
-    const after = await row(a, anchorId).boundingBox();
+    const after = (await row(a, anchorId).count()) ? await row(a, anchorId).boundingBox() : null;
     assert.ok(before && after && Math.abs(before.y - after.y) <= 2, `row ${anchorId} stayed in place (${before?.y} → ${after?.y})`);
   }
   assert.ok(Number(await timeline.getAttribute('data-loaded')) >= firstPage * 3 - 2, 'three pages are loaded');
@@ -193,6 +192,18 @@ test('Arabic: the chat view runs right to left', async ({ server }) => {
   mkdirSync(SHOTS, { recursive: true });
   await a.screenshot({ path: join(SHOTS, 'chat-rtl.png') });
 });
+
+/** The id of a row wholly inside the timeline's viewport. */
+async function visibleRowId(page) {
+  return page.getByTestId('message-timeline').evaluate((timeline) => {
+    const view = timeline.getBoundingClientRect();
+    const inside = [...timeline.querySelectorAll('[data-testid="timeline-message"]')].find((element) => {
+      const box = element.getBoundingClientRect();
+      return box.top >= view.top + 60 && box.bottom <= view.bottom && element.getAttribute('data-message-id');
+    });
+    return inside?.getAttribute('data-message-id');
+  });
+}
 
 /** A conversation of the demo whose whole history fits in two pages. */
 async function shortConversation(page) {

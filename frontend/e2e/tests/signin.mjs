@@ -61,7 +61,9 @@ test('sign-out forgets the workspace and the next request carries no workspace h
   page.on('request', (request) => {
     if (request.url().startsWith(`${server.origin}/v2/`)) headers.push({ url: request.url(), workspace: request.headers()['x-workspace-id'] });
   });
-  await page.getByTestId('logout-button').click();
+  // The account menu at the foot of the section rail.
+  await page.getByTestId('rail-tab-logout').click();
+  await page.getByTestId('rail-logout').click();
   await page.waitForURL(/\/auth\/login$/);
   await page.getByText('You have logged out successfully!').waitFor();
   assert.equal(await page.evaluate(() => localStorage.getItem('workspace')), 'null');

@@ -1,4 +1,4 @@
-import { useLayoutEffect, useRef } from 'react';
+import { useEffect, useLayoutEffect, useRef } from 'react';
 import { useTranslation } from 'react-i18next';
 import * as Tooltip from '@radix-ui/react-tooltip';
 import { activeIdsOf, ConversationListPane, jumpOf, SectionRail, type ChatViewInputs } from '../list';
@@ -7,6 +7,7 @@ import { useJumpTarget } from '../model/jumpTarget';
 import type { ConversationChatType } from '../model';
 import { ChatTopBar } from './ChatTopBar';
 import { ConversationPane } from './ConversationPane';
+import { preloadPaneParts } from './paneSlots';
 
 const TIMELINE_SECTIONS: readonly string[] = ['chat', 'groups', 'cases'];
 
@@ -27,6 +28,7 @@ function useChatViewInputs(inputs: ChatViewInputs) {
 export function ChatView({ inputs }: { inputs: ChatViewInputs }) {
   const { i18n } = useTranslation();
   useChatViewInputs(inputs);
+  useEffect(() => preloadPaneParts(), []);
   const section = useActiveConversation((state) => state.currentChatContent);
   const paneType = TIMELINE_SECTIONS.includes(section) ? (section as ConversationChatType) : undefined;
   return (

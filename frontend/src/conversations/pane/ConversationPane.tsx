@@ -1,5 +1,5 @@
-import { useCallback, useEffect, useMemo, useState } from 'react';
-import { MessageRowProvider } from '../render';
+import { Suspense, useCallback, useEffect, useMemo, useState } from 'react';
+import { MessageRowProvider } from '../render/environment';
 import { useSession } from '../../session/session';
 import { ACTIVE_FIELD, useActiveConversation } from '../model/activeConversation';
 import { sameId, useChatDetailsQuery, useChatListQuery, type ChatMessage, type ConversationChatType, type ListSection } from '../model';
@@ -23,7 +23,11 @@ export function ConversationPane({ chatType }: { chatType: ConversationChatType 
   const activeId = useActiveConversation((state) => state[ACTIVE_FIELD[chatType]]);
   if (!activeId) return <NoSelectedChat />;
   // A new conversation means a new pane: reading state, divider and reply draft start over.
-  return <OpenConversation key={`${chatType}:${activeId}`} conversationId={activeId} chatType={chatType} />;
+  return (
+    <Suspense fallback={<PaneSkeleton />}>
+      <OpenConversation key={`${chatType}:${activeId}`} conversationId={activeId} chatType={chatType} />
+    </Suspense>
+  );
 }
 
 function OpenConversation({ conversationId, chatType }: { conversationId: string; chatType: ConversationChatType }) {

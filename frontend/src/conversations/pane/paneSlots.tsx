@@ -1,8 +1,29 @@
-// Where the rows and the composer of other areas plug into the pane.
-import { Composer } from '../composer';
-import { MessageRow } from '../render';
+// Where the rows and the composer of other areas plug into the pane. Both are loaded on
+// demand (the editor and the Markdown/sanitiser stack are the chat route's heaviest code),
+// and fetched in the background as soon as the chat view is idle.
+import { lazy } from 'react';
 import type { ChatMessage, Conversation, ConversationChatType } from '../model';
 import type { TimelineRowProps } from './MessageTimeline';
+
+const loadRender = () => import('../render/MessageRow');
+const loadComposer = () => import('../composer/Composer');
+
+const MessageRow = lazy(() => loadRender().then((module) => ({ default: module.MessageRow })));
+const Composer = lazy(() => loadComposer().then((module) => ({ default: module.Composer })));
+
+/** Warms both chunks once the chat view has nothing else to do. */
+export function preloadPaneParts(): () => void {
+  const start = () => {
+    void loadRender();
+    void loadComposer();
+  };
+  if ('requestIdleCallback' in window) {
+    const handle = window.requestIdleCallback(start, { timeout: 2000 });
+    return () => window.cancelIdleCallback(handle);
+  }
+  const timer = setTimeout(start, 300);
+  return () => clearTimeout(timer);
+}
 
 interface RowProps extends TimelineRowProps {
   conversation: Conversation;
