@@ -23,6 +23,7 @@ std::string usage() {
     return "usage: kelvora-devserver [--port N] [--address A] [--data-dir DIR] [--client-dir DIR]\n"
            "                         [--seed demo] [--reset] [--dev-hooks] [--allowed-origin ORIGIN]...\n"
            "                         [--demo-password P] [--public-url URL] [--max-body BYTES] [--max-upload BYTES]\n"
+           "                         [--max-file-size BYTES]\n"
            "                         [--threads N]\n"
            "                         [--ping-interval MS] [--ping-timeout MS] [--max-payload BYTES] [--quiet]\n"
            "                         [--exit-with-stdin]\n";
@@ -62,6 +63,9 @@ std::optional<std::string> parse_flags(int argc, char** argv, Config& c) {
         } else if (flag == "--max-upload") {
             if (!parse_number(v, 1024, 1L << 32, n)) return "bad --max-upload " + v;
             c.max_upload = static_cast<std::size_t>(n);
+        } else if (flag == "--max-file-size") {
+            if (!parse_number(v, 1, 1L << 32, n)) return "bad --max-file-size " + v;
+            c.max_file_size = static_cast<std::size_t>(n);
         } else if (flag == "--threads") {
             if (!parse_number(v, 1, 64, n)) return "bad --threads " + v;
             c.threads = static_cast<unsigned>(n);

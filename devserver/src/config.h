@@ -21,7 +21,8 @@ struct Config {
     std::string demo_password = "Demo#2026pass";
     std::string public_url;              // origin put into e-mailed links; default http://localhost:<port>
     std::size_t max_body = 1 << 20;
-    // Largest upload request (several files, each at most 100 MiB).
+    // Largest uploaded file (the client's limit too) and largest upload request (several files).
+    std::size_t max_file_size = 104'857'600;
     std::size_t max_upload = std::size_t{320} << 20;
     unsigned threads = 4;
     std::chrono::milliseconds ping_interval{25000};

@@ -342,7 +342,10 @@ void ensure_private_chats(Services& s, std::int64_t workspace_id, std::int64_t m
         tx.commit();
     }
     if (s.live)
-        for (const auto& [chat, pair] : created) s.live->join_chat(chat, pair);
+        for (const auto& [chat, pair] : created) {
+            s.live->join_chat(chat, pair);
+            s.live->emit_to_chat(chat, "chat:created", {{"chatId", std::to_string(chat)}});
+        }
 }
 
 }  // namespace api

@@ -11,8 +11,6 @@
 
 namespace api {
 
-inline constexpr std::size_t kMaxFileBytes = 104'857'600;  // 100 MiB per file
-
 bool upload_type_allowed(std::string_view mime_type);
 // The last path segment of a client's file name, without control or path characters, at most 150 bytes
 // of valid UTF-8; "file" when nothing is left.

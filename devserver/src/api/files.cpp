@@ -41,7 +41,7 @@ Response upload(Services& s, Request& r) {
     for (const auto* f : files) {
         if (!upload_type_allowed(f->content_type))
             throw ApiError(422, "files", codes::INVALID_FILE_TYPE, "Invalid file type: " + safe_file_name(f->filename));
-        if (f->data.size() > kMaxFileBytes)
+        if (f->data.size() > s.config.max_file_size)
             throw ApiError(413, "files", codes::MAX_FILE_SIZE_EXCEEDED, "Maximum file size exceeded");
     }
     Json stored = Json::array();

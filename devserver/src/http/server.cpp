@@ -12,6 +12,7 @@
 #include <array>
 #include <chrono>
 #include <iostream>
+#include <limits>
 #include <mutex>
 
 namespace http {
@@ -73,7 +74,8 @@ public:
 private:
     void do_read() {
         parser_.emplace();
-        parser_->body_limit(options_.max_body);
+        // The real limit depends on the target: it is set once the header is in (see on_header).
+        parser_->body_limit(std::numeric_limits<std::uint64_t>::max());
         parser_->header_limit(16 * 1024);
         stream_.expires_after(options_.idle_timeout);
         bhttp::async_read_header(stream_, buffer_, *parser_,
@@ -82,7 +84,9 @@ private:
 
     void on_header(beast::error_code ec, std::size_t bytes) {
         if (ec) return on_read(ec, bytes);
-        auto limit = options_.body_limit_for ? options_.body_limit_for(parser_->get().target()) : options_.max_body;
+        std::uint64_t limit = options_.body_limit_for ? options_.body_limit_for(parser_->get().target()) : options_.max_body;
+        if (auto length = parser_->content_length(); length && *length > limit)
+            return on_read(bhttp::error::body_limit, bytes);
         parser_->body_limit(limit);
         // A large upload may take a while to arrive.
         if (limit > options_.max_body) stream_.expires_after(std::chrono::minutes(10));
