@@ -2,6 +2,7 @@
 // the files behind the attachments, and counters that follow read positions.
 #include "api/chat_events.h"
 #include "api/chat_records.h"
+#include "api/file_store.h"
 #include "api/crypto.h"
 #include "seed/demo.h"
 #include "seed/demo_chats.h"
@@ -14,6 +15,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using Json = nlohmann::json;
 
 class ChatStore : public testing::Test {
 protected:
