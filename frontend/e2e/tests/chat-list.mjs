@@ -29,7 +29,14 @@ async function drag(page, from, to, { offsetY = 0 } = {}) {
   await page.mouse.up();
 }
 
+/** Back to the seeded demo, whose owner has unread group, case and private messages, whatever ran before. */
+async function resetDemo(server) {
+  const response = await fetch(`${server.origin}/__dev/reset`, { method: 'POST', headers: { origin: server.origin } });
+  assert.ok(response.ok, `demo reset: ${response.status}`);
+}
+
 test('each section lists its own conversations in its order, private ones with the Contacts divider', async ({ server }) => {
+  await resetDemo(server);
   const { page } = await memberAtChat(server, OWNER);
   await showSection(page, 'chat');
   const privates = (await api(page, '/chats?is_group=false')).data;
@@ -149,6 +156,7 @@ test('dragging a category and a group reorders them, and the order survives a re
 });
 
 test('mark as read on a rail tab clears its badge and its rows, and the server keeps it', async ({ server }) => {
+  await resetDemo(server);
   const { page } = await memberAtChat(server, OWNER);
   const tab = (section) => page.getByTestId(`rail-tab-${section}`);
   const unreadGroups = (await api(page, '/chats?is_group=true&type=team')).data.filter((item) => item.unread_count > 0);
