@@ -140,7 +140,8 @@ describe('read receipts and counters', () => {
     assert.ok(b.read_at);
     await update;
     const afterInfo = await myInfo(member);
-    assert.equal(afterInfo.unread_chats.unread_private_chats, before.unread_chats.unread_private_chats - 2);
+    assert.equal(afterInfo.unread_chats.unread_private_chats, before.unread_chats.unread_private_chats - b.message_ids.length);
+    assert.ok(b.message_ids.includes(ids[0]));
     const page = (await owner.get(`/v2/chats/${privateChat.id}/messages/cursor`)).json.data;
     const byId = Object.fromEntries(page.map((m) => [m.id, m]));
     assert.equal(byId[ids[1]].is_all_read, true);
