@@ -81,8 +81,10 @@ Response serve(Services& s, Request& r) {
                        mime == "text/plain";
     res.add_header("Content-Disposition", std::string(inline_view ? "inline" : "attachment") + "; filename=\"" +
                                               ascii_name(name) + "\"; filename*=UTF-8''" + http::url_encode(name));
-    // Stored files are data: nothing in them may run as a page of this origin.
-    res.add_header("Content-Security-Policy", "sandbox; default-src 'none'; img-src 'self'; style-src 'unsafe-inline'");
+    // Stored files are data: nothing in them may run as a page of this origin. PDFs are left to the
+    // browser's viewer, which a policy would block and which keeps its own sandbox.
+    if (mime != "application/pdf")
+        res.add_header("Content-Security-Policy", "sandbox; default-src 'none'; img-src 'self'; style-src 'unsafe-inline'");
     res.add_header("Cache-Control", "private, max-age=86400");
     return res;
 }
