@@ -13,6 +13,7 @@ import './tests/language.mjs';
 import './tests/recovery.mjs';
 import './tests/reporting.mjs';
 import './tests/shell.mjs';
+import './tests/chat.mjs';
 
 function finish(passed, failed, skipped, note) {
   if (note) console.log(note);

@@ -137,14 +137,15 @@ export function MessageTimeline({ conversationId, chatType, conversation, member
 
   const onAtBottom = useCallback(
     (value: boolean) => {
-      if (value) setArmed(true);
+      // Really at the bottom: scrolled there, or everything fits without scrolling.
+      if (value && scroller && (scroller.scrollTop > 0 || scroller.scrollHeight <= scroller.clientHeight + 1)) setArmed(true);
       // Reaching the bottom by hand ends a jump's hold on the position.
       if (value && jumpedAway.current && performance.now() - jumpedAt.current > SETTLE_MS + 100) jumpedAway.current = false;
       atBottom.current = value && !jumpedAway.current;
       setShowAtBottom(value);
       if (value) reading.reportNewest();
     },
-    [reading],
+    [reading, scroller],
   );
 
   const { highlighted, jumping, cancelJump } = useJumpToMessage({
