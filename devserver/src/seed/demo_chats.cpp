@@ -417,7 +417,9 @@ void legal_office(Db& db, const Config& config, std::int64_t ws, const MemberIds
              {{"system_message_type", "MEMBER_ADDED"}, {"actor_name", owner.name}, {"actor_member_id", std::to_string(owner.id)},
               {"target_name", layla.name}, {"target_member_id", std::to_string(layla.id)}},
              now - 500);
-    w.reads(general, {{owner.id, 4}, {sara.id, 6}});
+    // Every demo account starts with something unread here.
+    w.reads(general, {{owner.id, 4}, {sara.id, 6}, {mohammed.id, 2}, {noura.id, 3}, {abdullah.id, 3}, {reem.id, 2},
+                      {faisal.id, 5}, {layla.id, 5}});
 
     auto news = w.chat("group", "أخبار المحاكم", nullptr, nullptr, false, owner, all, 1, created);
     script(w, news, all,
@@ -518,7 +520,7 @@ void business_office(Db& db, const Config& config, std::int64_t ws, const Member
              {{"system_message_type", "CHAT_CREATED"}, {"actor_name", owner.name}, {"actor_member_id", std::to_string(owner.id)}},
              now - 100 * day - 3600);
     long_history(w, rng, general, all, blobs, 800, now - 100 * day, now - 900, role_of(db, ws, all), p1_ids[3], false);
-    w.reads(general, {{owner.id, 3}, {emily.id, 2}});
+    w.reads(general, {{owner.id, 3}, {emily.id, 2}, {james.id, 1}, {omar.id, 4}, {hannah.id, 2}, {layla.id, 4}});
     auto random = w.chat("group", "Random", nullptr, nullptr, false, emily, all, 1, created);
     script(w, random, all, {{2, "Pizza on Friday? 🍕"}, {3, "Count me in"}, {5, "Me too!"}}, now - day, 10);
     w.reads(random, {{owner.id, 2}});
@@ -543,9 +545,10 @@ void business_office(Db& db, const Config& config, std::int64_t ws, const Member
     script(w, ej, {emily, james}, {{1, "The client wants a demo next week"}, {0, "Let's plan it tomorrow"}}, now - day, 15);
     w.reads(ej, {{emily.id, 0}});
     auto ol = private_of(db, owner, layla);
-    script(w, ol, {owner, layla}, {{1, "Hi Khalid, the translation is done"}}, now - 5 * day, 5);
-    w.reads(ol, {{owner.id, 1}});
-    (void)omar;
+    script(w, ol, {owner, layla},
+           {{1, "Hi Khalid, the translation is done"}, {0, "Great, thanks Layla! Could you also do the annex?"}},
+           now - 5 * day, 5);
+    w.reads(ol, {{owner.id, 2}, {layla.id, 1}});
     w.finish();
 }
 

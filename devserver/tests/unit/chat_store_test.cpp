@@ -58,9 +58,8 @@ protected:
 
 TEST_F(ChatStore, EveryDemoAccountHasUnreadMessagesAndSharedConversations) {
     api::Services s{*db_, *config_};
-    for (auto [email, type] : {std::pair{"owner@demo.test", "legal"}, {"member@demo.test", "legal"},
-                               {"owner@demo.test", "business"}, {"emily@demo.test", "business"}})
-        EXPECT_GT(total(counters(s, member(email, type))["unread_chats"]), 0) << email << " in " << type;
+    for (const auto& m : db_->rows("SELECT id FROM members"))
+        EXPECT_GT(total(counters(s, m["id"].get<std::int64_t>())["unread_chats"]), 0) << "member " << m["id"];
     auto shared = db_->rows("SELECT a.chat_id FROM chat_participants a JOIN chat_participants b ON b.chat_id = a.chat_id "
                             "WHERE a.member_id = ? AND b.member_id = ?",
                             {member("owner@demo.test", "legal"), member("member@demo.test", "legal")});
