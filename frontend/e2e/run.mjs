@@ -14,6 +14,8 @@ import './tests/recovery.mjs';
 import './tests/reporting.mjs';
 import './tests/shell.mjs';
 import './tests/chat.mjs';
+import './tests/chat-list.mjs';
+import './tests/composer.mjs';
 
 function finish(passed, failed, skipped, note) {
   if (note) console.log(note);
