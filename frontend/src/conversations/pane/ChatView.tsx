@@ -1,13 +1,14 @@
-import { useEffect, useLayoutEffect, useRef } from 'react';
+import { useEffect, useLayoutEffect, useRef, type PointerEvent, type SyntheticEvent } from 'react';
+import { useQueryClient } from '@tanstack/react-query';
 import { useTranslation } from 'react-i18next';
 import * as Tooltip from '@radix-ui/react-tooltip';
 import { activeIdsOf, ConversationListPane, jumpOf, SectionRail, type ChatViewInputs } from '../list';
 import { useActiveConversation } from '../model/activeConversation';
 import { useJumpTarget } from '../model/jumpTarget';
-import type { ConversationChatType } from '../model';
+import { prefetchTimeline, type ConversationChatType } from '../model';
 import { ChatTopBar } from './ChatTopBar';
 import { ConversationPane } from './ConversationPane';
-import { preloadPaneParts } from './paneSlots';
+import { loadPaneParts, preloadPaneParts } from './paneSlots';
 
 const TIMELINE_SECTIONS: readonly string[] = ['chat', 'groups', 'cases'];
 
@@ -24,6 +25,36 @@ function useChatViewInputs(inputs: ChatViewInputs) {
   }, [inputs]);
 }
 
+const rowOf = (event: SyntheticEvent) => (event.target instanceof Element ? event.target.closest<HTMLElement>('[data-testid="conversation-row"]') : null);
+
+/**
+ * Opening a conversation starts its work as early as the member shows it: the pane's chunks when
+ * the pointer or focus reaches the list, the newest page when a row is pressed (before the click
+ * re-renders the view).
+ */
+function useOpenAhead(paneType: ConversationChatType | undefined) {
+  const client = useQueryClient();
+  const fetchRow = (event: SyntheticEvent) => {
+    const id = rowOf(event)?.dataset.id;
+    if (!paneType || !id) return;
+    loadPaneParts();
+    prefetchTimeline(client, id);
+  };
+  return {
+    onPointerOver: (event: SyntheticEvent) => {
+      if (rowOf(event)) loadPaneParts();
+    },
+    onFocus: (event: SyntheticEvent) => {
+      if (rowOf(event)) loadPaneParts();
+    },
+    onPointerDownCapture: (event: PointerEvent<HTMLElement>) => {
+      // Only the press that opens the row; the right button opens its menu.
+      if (event.button === 0) fetchRow(event);
+    },
+    onClickCapture: fetchRow,
+  };
+}
+
 /** The chat view: section rail, conversation list, and the open conversation. */
 export function ChatView({ inputs }: { inputs: ChatViewInputs }) {
   const { i18n } = useTranslation();
@@ -31,9 +62,10 @@ export function ChatView({ inputs }: { inputs: ChatViewInputs }) {
   useEffect(() => preloadPaneParts(), []);
   const section = useActiveConversation((state) => state.currentChatContent);
   const paneType = TIMELINE_SECTIONS.includes(section) ? (section as ConversationChatType) : undefined;
+  const openAhead = useOpenAhead(paneType);
   return (
     <Tooltip.Provider delayDuration={300}>
-    <div className="flex h-full w-full overflow-hidden bg-surface-2 text-ink dark:bg-[#18181c] dark:text-[#ececf3]" dir={i18n.dir()} data-testid="chat-view">
+    <div className="flex h-full w-full overflow-hidden bg-surface-2 text-ink dark:bg-[#18181c] dark:text-[#ececf3]" dir={i18n.dir()} data-testid="chat-view" {...openAhead}>
       <SectionRail />
       <div className="flex min-w-0 flex-1 flex-col">
         <ChatTopBar />

@@ -5,7 +5,8 @@ import { ACTIVE_FIELD, useActiveConversation } from '../model/activeConversation
 import { sameId, useChatDetailsQuery, useChatListQuery, type ChatMessage, type ConversationChatType, type ListSection } from '../model';
 import { DetailsPanel } from './DetailsPanel';
 import { MessageTimeline } from './MessageTimeline';
-import { NoSelectedChat, PaneSkeleton } from './PaneStates';
+import { ComposerSkeleton, NoSelectedChat, PaneSkeleton } from './PaneStates';
+import { TimelineSkeleton } from './TimelineStates';
 import { PaneHeader } from './PaneHeader';
 import { PaneComposer, PaneRow } from './paneSlots';
 import { addVisited } from './visited';
@@ -50,16 +51,21 @@ function OpenConversation({ conversationId, chatType }: { conversationId: string
     <div className="flex h-full min-w-0 flex-1" data-testid="conversation-pane" data-conversation-id={conversationId}>
       <section className="flex min-w-0 flex-1 flex-col bg-surface-2 dark:bg-[#18181c]">
         <PaneHeader conversation={conversation} chatType={chatType} detailsOpen={detailsOpen} onToggleDetails={() => setDetailsOpen((open) => !open)} />
-        <MessageRowProvider onReply={setReplyTo}>
-          <MessageTimeline
-          conversationId={conversationId}
-          chatType={chatType}
-          conversation={conversation}
-          memberId={memberId}
-          renderRow={(row) => <PaneRow {...row} conversation={conversation} chatType={chatType} memberId={memberId} />}
-          />
-        </MessageRowProvider>
-        <PaneComposer conversation={conversation} replyTo={replyTo} onClearReply={clearReply} />
+        {/* Rows and composer come from chunks of their own; each waits in its own place. */}
+        <Suspense fallback={<TimelineSkeleton />}>
+          <MessageRowProvider onReply={setReplyTo}>
+            <MessageTimeline
+              conversationId={conversationId}
+              chatType={chatType}
+              conversation={conversation}
+              memberId={memberId}
+              renderRow={(row) => <PaneRow {...row} conversation={conversation} chatType={chatType} memberId={memberId} />}
+            />
+          </MessageRowProvider>
+        </Suspense>
+        <Suspense fallback={<ComposerSkeleton />}>
+          <PaneComposer conversation={conversation} replyTo={replyTo} onClearReply={clearReply} />
+        </Suspense>
       </section>
       {detailsOpen && <DetailsPanel conversation={conversation} onClose={() => setDetailsOpen(false)} />}
     </div>

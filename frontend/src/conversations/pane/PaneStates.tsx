@@ -27,7 +27,12 @@ export function PaneSkeleton() {
         </div>
       </div>
       <TimelineSkeleton />
-      <div className="m-4 h-14 animate-pulse rounded-2xl bg-line/70 dark:bg-white/5" />
+      <ComposerSkeleton />
     </div>
   );
+}
+
+/** The composer's place while its editor is still loading. */
+export function ComposerSkeleton() {
+  return <div className="m-4 h-14 animate-pulse rounded-2xl bg-line/70 dark:bg-white/5" aria-busy="true" data-testid="composer-skeleton" />;
 }

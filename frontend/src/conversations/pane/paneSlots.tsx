@@ -1,27 +1,55 @@
 // Where the rows and the composer of other areas plug into the pane. Both are loaded on
 // demand (the editor and the Markdown/sanitiser stack are the chat route's heaviest code),
-// and fetched in the background as soon as the chat view is idle.
-import { lazy } from 'react';
+// fetched in the background as soon as the chat view is idle, and at once when the member
+// reaches for a conversation.
+import { use, type ComponentProps, type ComponentType } from 'react';
 import type { ChatMessage, Conversation, ConversationChatType } from '../model';
 import type { TimelineRowProps } from './MessageTimeline';
+import type { MessageRow as MessageRowType } from '../render/MessageRow';
+import type { Composer as ComposerType } from '../composer/Composer';
 
-const loadRender = () => import('../render/MessageRow');
-const loadComposer = () => import('../composer/Composer');
+/**
+ * A component from a chunk loaded on demand. Unlike `React.lazy` it renders without suspending
+ * once the chunk is in: a suspended first render would show the pane's fallback and React
+ * holds a revealed fallback back for 300 ms, which alone would blow the opening budget.
+ */
+function onDemand<P extends object>(load: () => Promise<ComponentType<P>>) {
+  let loaded: ComponentType<P> | undefined;
+  let pending: Promise<ComponentType<P>> | undefined;
+  const preload = () =>
+    (pending ??= load().then(
+      (component) => (loaded = component),
+      (error: unknown) => {
+        // A failed chunk (network, new deployment) is asked for again next time.
+        pending = undefined;
+        throw error;
+      },
+    ));
+  function Slot(props: P) {
+    const Component = loaded ?? use(preload());
+    return <Component {...props} />;
+  }
+  return { Slot, preload };
+}
 
-const MessageRow = lazy(() => loadRender().then((module) => ({ default: module.MessageRow })));
-const Composer = lazy(() => loadComposer().then((module) => ({ default: module.Composer })));
+const rows = onDemand<ComponentProps<typeof MessageRowType>>(() => import('../render/MessageRow').then((module) => module.MessageRow));
+const composer = onDemand<ComponentProps<typeof ComposerType>>(() => import('../composer/Composer').then((module) => module.Composer));
+const MessageRow = rows.Slot;
+const Composer = composer.Slot;
+
+/** Starts both chunks now (no-op once they are loading or in). */
+export function loadPaneParts(): void {
+  rows.preload().catch(() => {});
+  composer.preload().catch(() => {});
+}
 
 /** Warms both chunks once the chat view has nothing else to do. */
 export function preloadPaneParts(): () => void {
-  const start = () => {
-    void loadRender();
-    void loadComposer();
-  };
   if ('requestIdleCallback' in window) {
-    const handle = window.requestIdleCallback(start, { timeout: 2000 });
+    const handle = window.requestIdleCallback(loadPaneParts, { timeout: 2000 });
     return () => window.cancelIdleCallback(handle);
   }
-  const timer = setTimeout(start, 300);
+  const timer = setTimeout(loadPaneParts, 300);
   return () => clearTimeout(timer);
 }
 

@@ -41,6 +41,15 @@ export function useTimelineQuery(id: Id | null | undefined, source: TimelineSour
 }
 
 /**
+ * Starts loading a conversation's newest page ahead of its pane; nothing happens when the
+ * timeline is cached or already loading. Failures are left for the pane's own query to show.
+ */
+export function prefetchTimeline(client: QueryClient, id: Id, source: TimelineSource = 'chat'): void {
+  if (idText(id) === '') return;
+  void client.prefetchInfiniteQuery(timelineQuery(id, source));
+}
+
+/**
  * Brings one cached timeline up to date from its newest known message, page after page,
  * until the server says there is nothing more. Failures end it silently.
  */
