@@ -1,7 +1,8 @@
 // Message timeline figures, in Debian's Chromium against the real devserver and its demo:
 // opening the big conversation, scrolling back through 2,000 messages, 1,000 incoming
 // message events, and the document after 50 pages.
-// Usage: node bench/chat-timeline.mjs   (RUNS=5 by default for the opening time)
+// Usage: node bench/chat-timeline.mjs   (RUNS=5 by default for the opening time;
+//        ONLY=open, ONLY=scroll or ONLY=events measures that part alone)
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -11,6 +12,8 @@ import { buildClient, findDevserver, freePort, startDevserver } from '../e2e/lib
 import { api, LEGAL_DOMAIN, memberAtChat } from '../e2e/tests/chat-steps.mjs';
 
 const RUNS = Number(process.env.RUNS ?? 5);
+const ONLY = process.env.ONLY;
+const part = (name) => !ONLY || ONLY === name;
 const binary = findDevserver();
 if (!binary) {
   console.log('skipped: no devserver executable');
@@ -214,27 +217,36 @@ try {
   console.log(`seeded: "${seeded.name}" (${seeded.chatType} ${seeded.id}); generated: "${generated.name}" (${generated.chatType} ${generated.id}) +${made.data?.count} messages; server page size ${seeded.pageSize ?? '?'}`);
 
   for (const [label, chat] of [['seeded', seeded], ['10,000 generated', generated]]) {
-    const opens = await openTime(server, page, chat);
-    console.log(`${label}: open → newest page painted: median ${ms(median(opens))} of ${RUNS} (min ${ms(Math.min(...opens))}, max ${ms(Math.max(...opens))})`);
-    await measureScroll(page, label);
+    if (part('open')) {
+      const opens = await openTime(server, page, chat);
+      console.log(`${label}: open → newest page painted: median ${ms(median(opens))} of ${RUNS} (min ${ms(Math.min(...opens))}, max ${ms(Math.max(...opens))})`);
+    }
+    if (part('scroll')) {
+      if (!part('open')) await page.goto(`${server.origin}/w/${LEGAL_DOMAIN}/chat?chatId=${chat.id}&chatType=${chat.chatType}`);
+      await page.locator('[data-testid="timeline-message"]').first().waitFor();
+      await measureScroll(page, label);
+    }
   }
 
-  // Still in the generated conversation: go on to 50 pages.
-  const pageSize = seeded.pageSize ?? 30;
-  const deep = await scrollBack(page, pageSize * 50);
-  const after = await heapAndNodes(page);
-  console.log(`after ${Math.round(deep.loaded / pageSize)} pages (${deep.loaded} messages): JS heap ${after.heapMB.toFixed(1)} MB, DOM nodes ${after.domNodes}, elements ${after.elements}, rows in the document ${after.rows}`);
-
-  // Back at the newest end of the seeded conversation for the incoming events, as a member reading along would be.
-  const chat = seeded;
-  await page.goto(`${server.origin}/w/${LEGAL_DOMAIN}/chat?chatId=${chat.id}&chatType=${chat.chatType}`);
-  await page.locator('[data-testid="timeline-message"]').first().waitFor();
-  await page.waitForTimeout(800);
-  const incoming = await incomingEvents(server, page, chat, me);
-  const eventFrames = incoming.frames.slice(1);
-  console.log(
-    `1,000 "chat:message:new" events (sent in ${incoming.sendSeconds.toFixed(1)} s): handled ${incoming.costs.length}, per event median ${ms(median(incoming.costs))}, p95 ${ms(percentile(incoming.costs, 95))}; frames median ${ms(median(eventFrames))}, max ${ms(Math.max(...eventFrames))}, over 50 ms: ${eventFrames.filter((f) => f > 50).length}`,
-  );
+  if (part('scroll')) {
+    // Still in the generated conversation: go on to 50 pages.
+    const pageSize = seeded.pageSize ?? 30;
+    const deep = await scrollBack(page, pageSize * 50);
+    const after = await heapAndNodes(page);
+    console.log(`after ${Math.round(deep.loaded / pageSize)} pages (${deep.loaded} messages): JS heap ${after.heapMB.toFixed(1)} MB, DOM nodes ${after.domNodes}, elements ${after.elements}, rows in the document ${after.rows}`);
+  }
+  if (part('events')) {
+    // Back at the newest end of the seeded conversation for the incoming events, as a member reading along would be.
+    const chat = seeded;
+    await page.goto(`${server.origin}/w/${LEGAL_DOMAIN}/chat?chatId=${chat.id}&chatType=${chat.chatType}`);
+    await page.locator('[data-testid="timeline-message"]').first().waitFor();
+    await page.waitForTimeout(800);
+    const incoming = await incomingEvents(server, page, chat, me);
+    const eventFrames = incoming.frames.slice(1);
+    console.log(
+      `1,000 "chat:message:new" events (sent in ${incoming.sendSeconds.toFixed(1)} s): handled ${incoming.costs.length}, per event median ${ms(median(incoming.costs))}, p95 ${ms(percentile(incoming.costs, 95))}; frames median ${ms(median(eventFrames))}, max ${ms(Math.max(...eventFrames))}, over 50 ms: ${eventFrames.filter((f) => f > 50).length}`,
+    );
+  }
 } finally {
   await closeAll();
   await closeSharedBrowser();

@@ -1,6 +1,6 @@
 import { useEffect, useRef } from 'react';
 import { useLocation } from 'react-router';
-import { useQueryClient } from '@tanstack/react-query';
+import { notifyManager, useQueryClient } from '@tanstack/react-query';
 import { openConversationId, useActiveConversation } from '../conversations/model/activeConversation';
 import { readJson, StorageKeys } from '../foundation/preferences/localStore';
 import { SESSION_KEY } from '../foundation/query/queryKeys';
@@ -8,7 +8,7 @@ import { translate } from '../foundation/i18n/i18n';
 import { toast } from '../foundation/shell/toast';
 import { useModalStack } from '../foundation/shell/modalStack';
 import type { SessionEntry } from '../session/session';
-import type { EventSource } from './listeners/attach';
+import { nextFrame, type EventSource } from './listeners/attach';
 import type { ListenerContext } from './listeners/context';
 import { playMessageSound } from './listeners/messageSound';
 import { attachRootListenerSets } from './listeners/rootSets';
@@ -45,7 +45,9 @@ export function RealtimeListeners() {
       notifySuccess: (text) => toast.success(text),
       translate: (key) => translate(key),
     };
-    return attachRootListenerSets(socket as unknown as EventSource, ctx);
+    // A burst of events (a busy group, catching up after a reconnect) is applied once per frame,
+    // with one round of query notifications, so the view redraws once rather than per event.
+    return attachRootListenerSets(socket as unknown as EventSource, ctx, { schedule: nextFrame, batch: (work) => notifyManager.batch(work) });
   }, [socket, client]);
 
   return null;

@@ -43,3 +43,67 @@ export function quietly(what: string, refetch: () => Promise<unknown>): void {
 export function payloadOf(value: unknown): Record<string, unknown> {
   return value && typeof value === 'object' && !Array.isArray(value) ? (value as Record<string, unknown>) : {};
 }
+
+/** Runs `flush` later (once); the answer cancels it. */
+export type Schedule = (flush: () => void) => () => void;
+
+/**
+ * Holds the events of listener sets and applies them together, in arrival order, when the
+ * schedule fires: a burst of events then costs one redraw rather than one each. A failing
+ * handler is logged and the events after it still run.
+ */
+export function eventBatcher(schedule: Schedule, batch: (work: () => void) => void = (work) => work()) {
+  const pending: (() => void)[] = [];
+  let cancel: (() => void) | undefined;
+  const run = () => {
+    cancel = undefined;
+    const work = pending.splice(0);
+    batch(() => {
+      for (const apply of work) {
+        try {
+          apply();
+        } catch (error) {
+          console.error('Realtime event failed:', error);
+        }
+      }
+    });
+  };
+  return {
+    wrap(set: ListenerSet): ListenerSet {
+      return Object.fromEntries(
+        Object.entries(set).map(([event, handler]) => [
+          event,
+          (...args: unknown[]) => {
+            pending.push(() => handler(...args));
+            cancel ??= schedule(run);
+          },
+        ]),
+      );
+    },
+    /** Applies whatever is held now (on detach, nothing received is dropped). */
+    flush() {
+      cancel?.();
+      if (pending.length) run();
+      cancel = undefined;
+    },
+  };
+}
+
+/** The next animation frame, or 100 ms when frames stall (a hidden window draws none). */
+export const nextFrame: Schedule = (flush) => {
+  let done = false;
+  const once = () => {
+    if (done) return;
+    done = true;
+    cancelAnimationFrame(frame);
+    clearTimeout(timer);
+    flush();
+  };
+  const frame = requestAnimationFrame(once);
+  const timer = setTimeout(once, 100);
+  return () => {
+    done = true;
+    cancelAnimationFrame(frame);
+    clearTimeout(timer);
+  };
+};

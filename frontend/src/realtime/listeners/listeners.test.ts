@@ -103,6 +103,63 @@ describe('attaching and detaching', () => {
   });
 });
 
+describe('batched application', () => {
+  /** A schedule the test fires by hand. */
+  function manualSchedule() {
+    const due: (() => void)[] = [];
+    return { schedule: vi.fn((flush: () => void) => (due.push(flush), () => due.splice(due.indexOf(flush), 1))), fire: () => due.splice(0).forEach((flush) => flush()), due };
+  }
+  const message = (id: number) => ({ chatId: 1, isGroup: true, message: { id, sender_id: OTHER, content: `<p>${id}</p>`, created_at: `2026-03-01T10:00:0${id % 10}Z` } });
+
+  it('holds a burst until the schedule fires, then applies it in arrival order inside one batch', () => {
+    const timer = manualSchedule();
+    const batch = vi.fn((work: () => void) => work());
+    attachRootListenerSets(connection, context(), { schedule: timer.schedule, batch });
+    connection.deliver('chat:message:new', message(11));
+    connection.deliver('chat:message:new', message(12));
+    connection.deliver('chat:message:deleted', { chatId: 1, messageId: 11 });
+    expect(timelineIds('1')).toEqual(['10']);
+    expect(timer.schedule).toHaveBeenCalledTimes(1);
+
+    timer.fire();
+    expect(batch).toHaveBeenCalledTimes(1);
+    expect(timelineIds('1')).toEqual(['12', '10']);
+    expect(listed({ is_group: true, type: 'team' })?.unread_count).toBe(2);
+
+    connection.deliver('chat:message:new', message(13));
+    expect(timer.schedule).toHaveBeenCalledTimes(2);
+  });
+
+  it('a failing handler is logged and the events after it still apply', () => {
+    const timer = manualSchedule();
+    const errors = vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    let calls = 0;
+    // The first event finds no session and fails outside the per-edit wrapping.
+    const memberId = () => {
+      calls += 1;
+      if (calls === 1) throw new Error('no session');
+      return ME;
+    };
+    attachRootListenerSets(connection, context({ memberId }), { schedule: timer.schedule });
+    connection.deliver('chat:message:new', message(11));
+    connection.deliver('chat:message:new', message(12));
+    expect(() => timer.fire()).not.toThrow();
+    expect(errors).toHaveBeenCalledWith('Realtime event failed:', expect.any(Error));
+    expect(timelineIds('1')).toEqual(['12', '10']);
+    errors.mockRestore();
+  });
+
+  it('detaching applies what is held and cancels the schedule', () => {
+    const timer = manualSchedule();
+    const detach = attachRootListenerSets(connection, context(), { schedule: timer.schedule });
+    connection.deliver('chat:message:new', message(11));
+    detach();
+    expect(timelineIds('1')).toEqual(['11', '10']);
+    expect(timer.due).toEqual([]);
+    expect(connection.events()).toEqual([]);
+  });
+});
+
 describe('new messages', () => {
   beforeEach(() => {
     attachRootListenerSets(connection, context());
