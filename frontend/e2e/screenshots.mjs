@@ -1,9 +1,10 @@
-// Takes screenshots of the sign-in views in both languages against a devserver.
+// Takes screenshots of the sign-in views and the chat view in both languages against a devserver.
 // Usage: node e2e/screenshots.mjs [outDir]
 import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import { closeAll, DEMO_PASSWORD, fillLogin, latestMailId, openPage, OWNER, waitForMail } from './lib/app.mjs';
+import { chooseWorkspace, closeAll, DEMO_PASSWORD, fillLogin, latestMailId, openPage, OWNER, waitForMail } from './lib/app.mjs';
+import { LEGAL_DOMAIN } from './tests/chat-steps.mjs';
 import { buildClient, findDevserver, freePort, startDevserver } from './lib/devserver.mjs';
 import { closeSharedBrowser } from './lib/browser.mjs';
 
@@ -39,11 +40,21 @@ try {
     await page.getByTestId('workspace-row').first().waitFor();
     await page.waitForTimeout(400);
     await shot(page, 'select-account');
-    await page.getByTestId('workspace-row').first().click();
-    await page.getByTestId('member-name').waitFor();
+    await chooseWorkspace(page, LEGAL_DOMAIN);
+    await page.getByTestId('conversation-row').first().waitFor();
     await page.waitForTimeout(1000);
-    await shot(page, 'workspace-home');
-    await page.getByTestId('logout-button').click();
+    await shot(page, 'chat-view');
+    // The demo's long group history, open at its newest page.
+    await page.getByTestId('rail-tab-groups').click();
+    await page.getByTestId('conversation-row').first().click();
+    await page.getByTestId('timeline-message').first().waitFor();
+    await page.waitForTimeout(1500);
+    await shot(page, 'chat-conversation');
+    await page.getByTestId('rail-tab-logout').click();
+    await page.getByTestId('account-menu').waitFor();
+    await page.waitForTimeout(300);
+    await shot(page, 'chat-account-menu');
+    await page.getByTestId('rail-logout').click();
     await page.waitForURL(/auth\/login/);
     await page.waitForTimeout(700);
     await shot(page, 'signed-out-toast');
