@@ -1,5 +1,5 @@
 // The list operations applied to every cached conversation list ("chats-query") and thread
-// list ("chats-threads"), and where the spec says so, to conversation details.
+// list ("chats-threads"), and for membership and presence also to the cached conversation details.
 import type { QueryClient } from '@tanstack/react-query';
 import { chatKeys } from '../keys';
 import type { ConversationKind, Id, LastMessage, OnlineParticipant } from '../types';
