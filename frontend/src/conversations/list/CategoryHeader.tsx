@@ -1,9 +1,10 @@
 import { useDraggable } from '@dnd-kit/core';
 import * as ContextMenu from '@radix-ui/react-context-menu';
-import { ChevronDown, GripVertical, Pencil, Plus, Trash2 } from 'lucide-react';
+import { ChevronDown, Pencil, Plus, Trash2 } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
 import { useModalStack } from '../../foundation/shell/modalStack';
 import { useSession } from '../../session/session';
+import { DragHandle } from './DragHandle';
 import { categoryDeleteModalId, categoryEditModalId } from './categoryModals';
 import type { ChatLabel } from './fromModel';
 import { menuContent, menuDanger, menuItem, menuLabel, menuSeparator } from './menuStyles';
@@ -26,16 +27,7 @@ export function CategoryHeader({ label, open, canReorder, count, onToggle }: { l
   const header = (
     <div ref={setNodeRef} className={`group/cat flex items-center gap-1 px-1 pt-3 pb-1 ${isDragging ? 'opacity-40' : ''}`} data-testid="category-header" data-id={String(label.id)}>
       {canReorder && (
-        <button
-          type="button"
-          {...attributes}
-          {...listeners}
-          aria-label={t('Chat.dragHandle')}
-          data-testid="category-drag-handle"
-          className="flex h-6 w-4 shrink-0 cursor-grab items-center justify-center rounded text-ink-3 opacity-0 outline-none group-hover/cat:opacity-100 focus-visible:opacity-100 focus-visible:ring-2 focus-visible:ring-primary active:cursor-grabbing dark:text-white/50"
-        >
-          <GripVertical className="size-3.5" aria-hidden />
-        </button>
+        <DragHandle attributes={attributes} listeners={listeners} testId="category-drag-handle" className="flex h-6 w-4 shrink-0 rounded group-hover/cat:opacity-100" />
       )}
       <button
         type="button"

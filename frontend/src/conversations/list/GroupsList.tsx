@@ -14,10 +14,10 @@ import {
   type DragEndEvent,
   type DragStartEvent,
 } from '@dnd-kit/core';
-import { GripVertical } from 'lucide-react';
 import { useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { CategoryHeader } from './CategoryHeader';
+import { DragHandle } from './DragHandle';
 import { ConversationRow, type ConversationRowProps } from './ConversationRow';
 import { blockEndSlot, categoriesEndSlot, groupSlotOf, parseSlotId, slotBeforeCategory, slotBeforeGroup, slotId } from './dropSlots';
 import { conversationTitle, groupsByCategory, type ChatLabel, type Conversation } from './fromModel';
@@ -59,22 +59,12 @@ function DropLine({ id, active, children, className = '' }: { id: string; active
 }
 
 function DraggableGroup({ group, block, canReorder, dragKind, children }: { group: Conversation; block: ChatLabel | null; canReorder: boolean; dragKind: 'group' | 'category' | null; children: ReactNode }) {
-  const { t } = useTranslation();
   const { setNodeRef, attributes, listeners, isDragging } = useDraggable({ id: dragGroupId(group.id), disabled: !canReorder, data: { group } });
   return (
     <DropLine id={slotId('group', slotBeforeGroup(group, block))} active={dragKind === 'group'}>
       <div ref={setNodeRef} className={`group/drag relative flex items-center ${isDragging ? 'opacity-40' : ''}`} data-testid="group-item" data-id={String(group.id)}>
         {canReorder && (
-          <button
-            type="button"
-            {...attributes}
-            {...listeners}
-            aria-label={t('Chat.dragHandle')}
-            data-testid="drag-handle"
-            className="absolute start-0 z-10 flex h-full w-4 cursor-grab items-center justify-center text-ink-3 opacity-0 outline-none group-hover/drag:opacity-100 focus-visible:opacity-100 focus-visible:ring-2 focus-visible:ring-primary active:cursor-grabbing dark:text-white/50"
-          >
-            <GripVertical className="size-3.5" aria-hidden />
-          </button>
+          <DragHandle attributes={attributes} listeners={listeners} testId="drag-handle" className="absolute start-0 z-10 flex h-full w-4 group-hover/drag:opacity-100" />
         )}
         <div className="min-w-0 flex-1">{children}</div>
       </div>
