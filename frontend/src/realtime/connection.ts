@@ -49,6 +49,22 @@ export function currentSocket(): Socket | null {
   return slot.socket;
 }
 
+const socketWatchers = new Set<() => void>();
+
+/** Tells the watcher whenever the connection object itself is replaced or dropped. */
+export function subscribeSocket(watcher: () => void): () => void {
+  socketWatchers.add(watcher);
+  return () => {
+    socketWatchers.delete(watcher);
+  };
+}
+
+function setSlotSocket(socket: Socket | null): void {
+  if (slot.socket === socket) return;
+  slot.socket = socket;
+  socketWatchers.forEach((watcher) => watcher());
+}
+
 function attachLifecycle(socket: Socket): void {
   socket.on('connect', () => {
     slot.state = 'connected';
@@ -100,9 +116,9 @@ export function connectRealtime(workspaceId: string | number | null | undefined)
     randomizationFactor: RECONNECT.randomization,
     timeout: 5000,
   });
-  slot.socket = socket;
   slot.workspaceId = id;
   attachLifecycle(socket);
+  setSlotSocket(socket);
   return { socket, isConnected: false, isLoading: true, isError: false, error: null };
 }
 
@@ -121,7 +137,7 @@ export function resetRealtime(): void {
     slot.socket.io.removeAllListeners();
     slot.socket.disconnect();
   }
-  slot.socket = null;
   slot.workspaceId = null;
   slot.state = 'disconnected';
+  setSlotSocket(null);
 }

@@ -1,26 +1,8 @@
-import { useCallback, useEffect, useState, useSyncExternalStore } from 'react';
-import { currentSocket } from '../../../realtime/connection';
+import { useCallback, useEffect, useSyncExternalStore } from 'react';
+import { currentSocket, subscribeSocket } from '../../../realtime/connection';
 import { deliverMessage, retryDelivery, type DeliverableMessage, type DeliveryConversation, type Emitter } from './deliver';
 import { uploadFiles } from './uploadFiles';
 import { INITIAL_UPLOAD_STATE, uploadStore, type UploadState } from './uploadStore';
-
-const SOCKET_WAIT_MS = 500;
-
-/** The connection object, once there is one; only rows with an unsent message wait for it. */
-function useConnectionObject(waiting: boolean): Emitter | null {
-  const [socket, setSocket] = useState<Emitter | null>(() => currentSocket());
-  useEffect(() => {
-    if (!waiting) return;
-    const check = () => {
-      const next = currentSocket();
-      setSocket((held) => (held === next ? held : next));
-    };
-    check();
-    const timer = setInterval(check, SOCKET_WAIT_MS);
-    return () => clearInterval(timer);
-  }, [waiting]);
-  return socket;
-}
 
 const noop = () => () => {};
 
@@ -35,7 +17,8 @@ export interface MessageDelivery {
  */
 export function useMessageDelivery(message: DeliverableMessage, conversation: DeliveryConversation | null | undefined): MessageDelivery {
   const tempId = message.temp_id ?? '';
-  const socket = useConnectionObject(tempId !== '');
+  // The connection object, once there is one; the row delivers when it appears or changes.
+  const socket: Emitter | null = useSyncExternalStore(subscribeSocket, currentSocket);
   const subscribe = useCallback((listener: () => void) => (tempId ? uploadStore.subscribe(tempId, listener) : noop()), [tempId]);
   const uploadState = useSyncExternalStore(
     subscribe,
