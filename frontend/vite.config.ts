@@ -19,7 +19,7 @@ export default defineConfig(({ mode }) => {
       chunkSizeWarningLimit: 2000,
       rolldownOptions: {
         output: {
-          entryFileNames: 'assets/_virtual_mux-entry-[hash].js',
+          entryFileNames: 'assets/boot-[hash].js',
           chunkFileNames: 'assets/[name]-[hash].js',
           assetFileNames: 'assets/[name]-[hash][extname]',
           // The UI runtime is one shared chunk that every script uses.

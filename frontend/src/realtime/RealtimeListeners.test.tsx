@@ -9,7 +9,7 @@ import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { setWorkspace } from '../session/workspaceStore';
 import { resetRealtime, setSocketFactory } from './connection';
 import { isChatViewShowing } from './RealtimeListeners';
-import { RealtimeWatcher } from './RealtimeWatcher';
+import { RealtimeWatcher } from '../app/RealtimeWatcher';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 

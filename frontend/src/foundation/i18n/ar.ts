@@ -1,4 +1,4 @@
-import { withAreaTexts } from './areas';
+import { withAreaTexts } from '../../app/texts';
 import type { TranslationTable } from './en';
 
 const baseAr: TranslationTable = {

@@ -1,4 +1,4 @@
-import { withAreaTexts } from './areas';
+import { withAreaTexts } from '../../app/texts';
 
 const baseEn = {
   general: {

@@ -2,10 +2,10 @@ import { useEffect } from 'react';
 import { Outlet } from 'react-router';
 import { useTranslation } from 'react-i18next';
 import { useQueryClient } from '@tanstack/react-query';
-import { useRealtime } from '../../realtime/useRealtime';
-import { QueryKeys } from '../query/queryKeys';
-import { VisitedRefreshers } from '../../conversations/pane/VisitedRefreshers';
-import { ModalHost } from './ModalHost';
+import { useRealtime } from '../realtime/useRealtime';
+import { QueryKeys } from '../foundation/query/queryKeys';
+import { VisitedRefreshers } from '../conversations/pane/VisitedRefreshers';
+import { ModalHost } from '../foundation/shell/ModalHost';
 import { useDefaultCurrency } from './useDefaultCurrency';
 
 /** Keeps conversation lists fresh when the window comes back or the connection does. */

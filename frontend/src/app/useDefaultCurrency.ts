@@ -1,8 +1,8 @@
 import { useQuery } from '@tanstack/react-query';
-import { useWorkspace } from '../../session/workspaceStore';
-import { api, Endpoints } from '../api';
-import { ListId } from '../query/listFilters';
-import { QueryKeys } from '../query/queryKeys';
+import { useWorkspace } from '../session/workspaceStore';
+import { api, Endpoints } from '../foundation/api';
+import { ListId } from '../foundation/query/listFilters';
+import { QueryKeys } from '../foundation/query/queryKeys';
 
 /** The workspace's primary currency, for the office modules; fetched only inside a workspace. */
 export function useDefaultCurrency() {

@@ -1,10 +1,10 @@
 import { lazy, Suspense, useEffect } from 'react';
 import { useLocation } from 'react-router';
 import { useWorkspace } from '../session/workspaceStore';
-import { connectRealtime, loadRealtimeLibrary, resetRealtime } from './connection';
+import { connectRealtime, loadRealtimeLibrary, resetRealtime } from '../realtime/connection';
 
 // The listener sets (and the conversation model they edit) load only once a workspace is chosen.
-const RealtimeListeners = lazy(() => import('./RealtimeListeners').then((module) => ({ default: module.RealtimeListeners })));
+const RealtimeListeners = lazy(() => import('../realtime/RealtimeListeners').then((module) => ({ default: module.RealtimeListeners })));
 
 /** Keeps the connection on the chosen workspace, with the root listener sets; none without one. */
 export function RealtimeWatcher() {

@@ -3,7 +3,7 @@
 async function boot(): Promise<void> {
   let modules;
   try {
-    modules = await Promise.all([import('react'), import('react-dom/client'), import('./kelvora-chat')]);
+    modules = await Promise.all([import('react'), import('react-dom/client'), import('./RootView')]);
   } catch (error) {
     console.error('Failed to load the client:', error);
     throw error;

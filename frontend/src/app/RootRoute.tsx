@@ -1,12 +1,12 @@
 import { useEffect } from 'react';
 import { Outlet, useLocation } from 'react-router';
 import { useTranslation } from 'react-i18next';
-import { RealtimeWatcher } from '../../realtime/RealtimeWatcher';
-import { normaliseCurrentLanguage } from '../i18n/i18n';
-import { directionOf } from '../i18n/language';
-import { cachePruner, pruneCacheOf, queryClient } from '../query/queryClient';
-import { startErrorReporterWhenSettled } from '../errors/startReporter';
-import { ErrorBoundary } from './ErrorBoundary';
+import { RealtimeWatcher } from './RealtimeWatcher';
+import { normaliseCurrentLanguage } from '../foundation/i18n/i18n';
+import { directionOf } from '../foundation/i18n/language';
+import { cachePruner, pruneCacheOf, queryClient } from '../foundation/query/queryClient';
+import { startErrorReporterWhenSettled } from '../foundation/errors/startReporter';
+import { ErrorBoundary } from '../foundation/shell/ErrorBoundary';
 
 /** Client-wide listeners and the main area in the language's direction. */
 export function RootRoute() {

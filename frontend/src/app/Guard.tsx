@@ -1,11 +1,11 @@
 import { useEffect } from 'react';
 import { Outlet, useLocation, useNavigate } from 'react-router';
-import { useSession } from '../../session/session';
-import { sessionErrorFacts } from '../../session/sessionStatus';
-import { useWorkspace } from '../../session/workspaceStore';
+import { useSession } from '../session/session';
+import { sessionErrorFacts } from '../session/sessionStatus';
+import { useWorkspace } from '../session/workspaceStore';
 import { decideGuard } from './guardRules';
-import { LoadingOverlay } from './LoadingOverlay';
-import { SessionErrorScreen } from './SessionErrorScreen';
+import { LoadingOverlay } from '../foundation/shell/LoadingOverlay';
+import { SessionErrorScreen } from '../foundation/shell/SessionErrorScreen';
 
 export function Guard() {
   const { pathname } = useLocation();

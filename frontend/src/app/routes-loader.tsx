@@ -1,4 +1,4 @@
-import { Spinner } from '../ui/Spinner';
+import { Spinner } from '../foundation/ui/Spinner';
 
 /** Full-screen spinner while a route bundle loads. */
 export default function RouteLoader() {

@@ -5,12 +5,12 @@ import { Button } from '../foundation/ui/Button';
 import { Logo } from '../foundation/ui/Logo';
 import { ConnectionErrorBanner } from '../realtime/ConnectionErrorBanner';
 import { useRealtime } from '../realtime/useRealtime';
-import { LanguageSwitch } from './LanguageSwitch';
-import { useSession } from './session';
-import { useLogout } from './useLogout';
-import { useWorkspace } from './workspaceStore';
+import { LanguageSwitch } from '../session/LanguageSwitch';
+import { useSession } from '../session/session';
+import { useLogout } from '../session/useLogout';
+import { useWorkspace } from '../session/workspaceStore';
 
-/** The workspace page shown on the chat route until the conversations arrive. */
+/** The workspace page: who is signed in, where, and whether the connection is up. */
 export function WorkspaceHome() {
   const { t } = useTranslation();
   const navigate = useNavigate();

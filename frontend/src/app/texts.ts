@@ -1,11 +1,11 @@
 // Feature areas keep their texts next to their views; this merges them into the language tables.
-import { composerTexts } from '../../conversations/composer/texts';
-import { listTexts } from '../../conversations/list/texts';
-import { modelTexts } from '../../conversations/model/texts';
-import { paneTexts } from '../../conversations/pane/texts';
-import { renderTexts } from '../../conversations/render/texts';
-import { settingsTexts } from '../../desktop/settings/texts';
-import type { AreaTexts, TextTree } from './textTree';
+import { composerTexts } from '../conversations/composer/texts';
+import { listTexts } from '../conversations/list/texts';
+import { modelTexts } from '../conversations/model/texts';
+import { paneTexts } from '../conversations/pane/texts';
+import { renderTexts } from '../conversations/render/texts';
+import { settingsTexts } from '../desktop/settings/texts';
+import type { AreaTexts, TextTree } from '../foundation/i18n/textTree';
 
 const areas: AreaTexts[] = [modelTexts, renderTexts, composerTexts, listTexts, paneTexts, settingsTexts];
 

@@ -1,9 +1,9 @@
 import { useEffect } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router';
-import { useSession } from '../../session/session';
-import { sessionErrorFacts } from '../../session/sessionStatus';
-import { useWorkspace } from '../../session/workspaceStore';
+import { useSession } from '../session/session';
+import { sessionErrorFacts } from '../session/sessionStatus';
+import { useWorkspace } from '../session/workspaceStore';
 import { notFoundTarget } from './guardRules';
 
 export const NOT_FOUND_REDIRECT_MS = 3000;

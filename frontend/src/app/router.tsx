@@ -15,10 +15,10 @@ export function RouteLoading() {
   );
 }
 
-const auth = () => import('../../session/auth.bundle');
-const workspaces = () => import('../../session/workspaces.bundle');
-const workspaceViews = () => import('../../session/chat.bundle');
-const chat = () => import('../../conversations/pane/chat.bundle');
+const auth = () => import('../session/auth.bundle');
+const workspaces = () => import('../session/workspaces.bundle');
+const profile = () => import('./profile.bundle');
+const chat = () => import('../conversations/pane/chat.bundle');
 
 export const routes: RouteObject[] = [
   {
@@ -56,7 +56,7 @@ export const routes: RouteObject[] = [
             element: <WorkspaceLayout />,
             children: [
               { path: 'chat', lazy: async () => ({ Component: (await chat()).ChatRoute }) },
-              { path: 'profile', lazy: async () => ({ Component: (await workspaceViews()).ProfileRoute }) },
+              { path: 'profile', lazy: async () => ({ Component: (await profile()).ProfileRoute }) },
             ],
           },
           { path: '/', element: null },

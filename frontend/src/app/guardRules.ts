@@ -1,5 +1,5 @@
 import { ADMIN_PATHS, chatPath, LOGIN_PATH, PUBLIC_PREFIXES, SELECT_ACCOUNT_PATH, SIGN_IN_PATHS, WORKSPACE_PATHS } from './paths';
-import type { SessionStatus } from '../../session/sessionStatus';
+import type { SessionStatus } from '../session/sessionStatus';
 
 export interface GuardInput {
   path: string;
