@@ -4,7 +4,7 @@ import { useWorkspace } from '../session/workspaceStore';
 import { connectRealtime, loadRealtimeLibrary, resetRealtime } from '../realtime/connection';
 
 // The listener sets (and the conversation model they edit) load only once a workspace is chosen.
-const RealtimeListeners = lazy(() => import('../realtime/RealtimeListeners').then((module) => ({ default: module.RealtimeListeners })));
+const ConversationListeners = lazy(() => import('../conversations/live/ConversationListeners').then((module) => ({ default: module.ConversationListeners })));
 
 /** Keeps the connection on the chosen workspace, with the root listener sets; none without one. */
 export function RealtimeWatcher() {
@@ -19,7 +19,7 @@ export function RealtimeWatcher() {
   if (skip || workspaceId === undefined || workspaceId === null) return null;
   return (
     <Suspense fallback={null}>
-      <RealtimeListeners />
+      <ConversationListeners />
     </Suspense>
   );
 }

@@ -1,7 +1,7 @@
 import { Fragment, useCallback, useMemo, useState, type KeyboardEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useLocation } from 'react-router';
-import { UserBar } from '../../desktop/settings/UserBar';
+import { UserBar } from './UserBar';
 import { ConnectionErrorBanner } from '../../realtime/ConnectionErrorBanner';
 import { useRealtime } from '../../realtime/useRealtime';
 import { useSession } from '../../session/session';

@@ -8,7 +8,7 @@ export { markKindReadLocally, refetchConversationLists } from '../model/cache/li
 export { isConversationOnline } from '../model/cache/listEdits';
 export { useActiveConversation } from '../model/activeConversation';
 export { useJumpTarget } from '../model/jumpTarget';
-export { nameColor, avatarInitial } from '../model/nameColor';
+export { nameColor, avatarInitial } from '../../foundation/ui/nameColor';
 export { plainTextOf as plainText } from '../model/plainText';
 export type { ChatLabel, Conversation, ConversationKind, Id } from '../model/types';
 export { sameId, idText } from '../model/types';

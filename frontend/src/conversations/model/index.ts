@@ -14,7 +14,7 @@ export * from './cache/listCache';
 export * from './cache/sessionCounters';
 export { mapConversationEntry, conversationsOf, isConversationOnline, type MemberEntry } from './cache/listEdits';
 export { newTempMessageId } from './cache/timelineEdits';
-export * from './nameColor';
+export * from '../../foundation/ui/nameColor';
 export * from './plainText';
 export * from './normalise';
 export * from './activeConversation';

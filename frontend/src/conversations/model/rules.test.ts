@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { ME, OTHER, chat, msg } from './fixtures';
 import { chatTypeOf, chatTypeOfEvent, conversationKindOf, conversationTitle, kindOfEvent } from './kinds';
-import { nameColor } from './nameColor';
+import { nameColor } from '../../foundation/ui/nameColor';
 import { normaliseRealtimeMessage, lastMessageOf } from './normalise';
 import { byLastMessage, contactsDividerIndex, groupsByCategory } from './order';
 import { attachmentName, firstUnreadMessage, isEdited, isImageAttachment, isUnreadFor } from './timeline';

@@ -4,7 +4,7 @@ import { User, X } from 'lucide-react';
 import { useModalStack } from '../../foundation/shell/modalStack';
 import { useSession } from '../../session/session';
 import type { Conversation } from '../model';
-import { nameColor } from '../model/nameColor';
+import { nameColor } from '../../foundation/ui/nameColor';
 import { panelMembers } from './participants';
 
 /** The members of the open conversation, beside the timeline (262 px). */

@@ -11,7 +11,7 @@ import { useWorkspace } from '../../session/workspaceStore';
 import { GroupGlyph } from '../list/ConversationIcon';
 import { menuContent, menuItem } from '../list/menuStyles';
 import { chatKeys, isConversationOnline, sameId, type Conversation, type ConversationChatType } from '../model';
-import { nameColor } from '../model/nameColor';
+import { nameColor } from '../../foundation/ui/nameColor';
 import { otherParticipantId } from './participants';
 
 interface Props {

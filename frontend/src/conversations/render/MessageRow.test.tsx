@@ -6,7 +6,7 @@ import { createRoot, type Root } from 'react-dom/client';
 import { I18nextProvider, initReactI18next } from 'react-i18next';
 import type { Socket } from 'socket.io-client';
 import { afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import { uploadStore } from '../composer/delivery/uploadStore';
+import { uploadStore } from '../delivery/uploadStore';
 import { ar } from '../../foundation/i18n/ar';
 import { en } from '../../foundation/i18n/en';
 import { connectRealtime, resetRealtime, setSocketFactory } from '../../realtime/connection';

@@ -1,5 +1,5 @@
 import { UserRound } from 'lucide-react';
-import { nameColor } from '../model/nameColor';
+import { nameColor } from '../../foundation/ui/nameColor';
 
 export function SenderAvatar({ name, size = 40 }: { name: string; size?: number }) {
   return (

@@ -1,5 +1,5 @@
 import { AlertCircle, RotateCw } from 'lucide-react';
-import { useMessageDelivery } from '../composer/delivery/useMessageDelivery';
+import { useMessageDelivery } from '../delivery/useMessageDelivery';
 import type { ChatMessage, Conversation } from '../model/types';
 import { isLocalAttachment } from './files';
 import type { RowT } from './useRowLocale';

@@ -1,3 +1,3 @@
-export { UserBar, displayNameOf } from './UserBar';
+export { UserBar, displayNameOf } from '../../conversations/list/UserBar';
 export { SettingsDialog } from './SettingsDialog';
 export { SETTINGS_SECTIONS, FIRST_SETTINGS_TAB } from './settingsTabs';

@@ -1,0 +1,54 @@
+import { useEffect, useRef } from 'react';
+import { useLocation } from 'react-router';
+import { notifyManager, useQueryClient } from '@tanstack/react-query';
+import { openConversationId, useActiveConversation } from '../model/activeConversation';
+import { readJson, StorageKeys } from '../../foundation/preferences/localStore';
+import { SESSION_KEY } from '../../foundation/query/queryKeys';
+import { translate } from '../../foundation/i18n/i18n';
+import { toast } from '../../foundation/shell/toast';
+import { useModalStack } from '../../foundation/shell/modalStack';
+import type { SessionEntry } from '../../session/session';
+import { nextFrame, type EventSource } from '../../realtime/listenerSets';
+import type { ListenerContext } from './context';
+import { playMessageSound } from './messageSound';
+import { attachRootListenerSets } from './rootSets';
+import { useRealtime } from '../../realtime/useRealtime';
+
+const CHAT_ROUTE = /^\/w\/[^/]+\/chat\/?$/;
+
+/** The chat view is on screen: its route, or a chat modal on top of the stack. */
+export function isChatViewShowing(pathname: string, openModalIds: readonly string[]): boolean {
+  const top = openModalIds[openModalIds.length - 1];
+  return CHAT_ROUTE.test(pathname) || (top !== undefined && top.startsWith('chat_modal'));
+}
+
+/** Keeps the root listener sets on the workspace's connection; a new connection gets fresh sets. */
+export function ConversationListeners() {
+  const { socket } = useRealtime();
+  const client = useQueryClient();
+  const { pathname } = useLocation();
+  const path = useRef(pathname);
+  path.current = pathname;
+
+  useEffect(() => {
+    if (!socket) return;
+    const ctx: ListenerContext = {
+      client,
+      memberId: () => {
+        const id = client.getQueryData<SessionEntry>(SESSION_KEY)?.data?.member_id;
+        return id === undefined || id === null ? undefined : String(id);
+      },
+      openConversationId: () => openConversationId(useActiveConversation.getState()),
+      chatViewShowing: () => isChatViewShowing(path.current, useModalStack.getState().openIds),
+      contactsFilter: () => readJson<boolean>(StorageKeys.contactsFilter) === true,
+      playMessageSound: () => playMessageSound(),
+      notifySuccess: (text) => toast.success(text),
+      translate: (key) => translate(key),
+    };
+    // A burst of events (a busy group, catching up after a reconnect) is applied once per frame,
+    // with one round of query notifications, so the view redraws once rather than per event.
+    return attachRootListenerSets(socket as unknown as EventSource, ctx, { schedule: nextFrame, batch: (work) => notifyManager.batch(work) });
+  }, [socket, client]);
+
+  return null;
+}
