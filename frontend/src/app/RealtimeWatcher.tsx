@@ -2,6 +2,9 @@ import { lazy, Suspense, useEffect } from 'react';
 import { useLocation } from 'react-router';
 import { useWorkspace } from '../session/workspaceStore';
 import { connectRealtime, loadRealtimeLibrary, resetRealtime } from '../realtime/connection';
+import { wireSessionToRealtime } from './sessionWiring';
+
+wireSessionToRealtime();
 
 // The listener sets (and the conversation model they edit) load only once a workspace is chosen.
 const ConversationListeners = lazy(() => import('../conversations/live/ConversationListeners').then((module) => ({ default: module.ConversationListeners })));

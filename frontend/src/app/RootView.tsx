@@ -7,6 +7,7 @@ import { config } from '../foundation/config';
 import { shouldSilenceConsole, silenceConsole } from '../foundation/config/console';
 import { watchNetworkStatus } from '../foundation/api/networkStatus';
 import { setUpLanguage } from '../foundation/i18n/i18n';
+import { languageTables } from './texts';
 import { queryClient } from '../foundation/query/queryClient';
 import { AppChrome } from '../foundation/shell/AppChrome';
 import { createAppRouter } from './router';
@@ -14,7 +15,7 @@ import { GoogleSignInProvider } from '../session/google';
 
 if (shouldSilenceConsole(config.RUN_MODE, config.DEBUG_MODE)) silenceConsole();
 watchNetworkStatus();
-const languageReady = setUpLanguage();
+const languageReady = setUpLanguage(languageTables);
 
 export { languageReady };
 

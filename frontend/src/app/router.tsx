@@ -15,10 +15,10 @@ export function RouteLoading() {
   );
 }
 
-const auth = () => import('../session/auth.bundle');
+const auth = () => import('./auth.bundle');
 const workspaces = () => import('../session/workspaces.bundle');
 const profile = () => import('./profile.bundle');
-const chat = () => import('../conversations/pane/chat.bundle');
+const chat = () => import('./chat.bundle');
 
 export const routes: RouteObject[] = [
   {

@@ -1,5 +1,5 @@
 import { useEffect, useRef, useState } from 'react';
-import { useWorkspace } from '../session/workspaceStore';
+import { useRealtimeTarget } from './target';
 import { connectRealtime, EMPTY_REALTIME_STATE, loadRealtimeLibrary, type RealtimeState } from './connection';
 
 /** Only these facts count as a change worth telling the views about. */
@@ -9,7 +9,7 @@ export function realtimeStateChanged(a: RealtimeState, b: RealtimeState): boolea
 
 /** Observes the workspace's connection and publishes only real changes. */
 export function useRealtime(): RealtimeState {
-  const workspaceId = useWorkspace()?.id;
+  const workspaceId = useRealtimeTarget((state) => state.workspaceId);
   const [state, setState] = useState<RealtimeState>(EMPTY_REALTIME_STATE);
   const held = useRef(state);
 

@@ -1,11 +1,11 @@
+import type { ReactNode } from 'react';
 import { Outlet } from 'react-router';
 import { useTranslation } from 'react-i18next';
 import { MessagesSquare, CheckCheck, Languages } from 'lucide-react';
-import { AppVersion } from '../desktop/AppVersion';
 import { LanguageSwitch } from './LanguageSwitch';
 
-/** Frame of the sign-in views: always drawn in the light appearance. */
-export function AuthLayout() {
+/** Frame of the sign-in views: always drawn in the light appearance. `version` shows beside the copyright. */
+export function AuthLayout({ version }: { version?: ReactNode }) {
   const { t } = useTranslation();
   return (
     <div className="light flex min-h-screen bg-surface-2 text-ink" style={{ colorScheme: 'light' }}>
@@ -28,7 +28,7 @@ export function AuthLayout() {
         </div>
         <p className="relative flex justify-between text-sm text-white/50">
           <span>© Kelvora</span>
-          <AppVersion />
+          {version}
         </p>
       </aside>
     </div>

@@ -10,7 +10,7 @@ import { queryClient } from '../foundation/query/queryClient';
 import { QueryKeys, WORKSPACES_KEY } from '../foundation/query/queryKeys';
 import { Button } from '../foundation/ui/Button';
 import { Spinner } from '../foundation/ui/Spinner';
-import { disconnectRealtime } from '../realtime/connection';
+import { runWorkspaceExitHooks } from './exitHooks';
 import { AuthCard } from './AuthCard';
 import { authApi } from './authApi';
 import { registerPushForChoice } from './push';
@@ -29,7 +29,7 @@ export function SelectAccount() {
   const inProgress = useRef(false);
   const Chevron = i18n.language === 'ar' ? ChevronLeft : ChevronRight;
 
-  useEffect(() => disconnectRealtime(), []);
+  useEffect(() => runWorkspaceExitHooks(), []);
 
   const choose = async (account: WorkspaceAccount) => {
     if (inProgress.current) return;

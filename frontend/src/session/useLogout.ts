@@ -3,7 +3,7 @@ import { useNavigate } from 'react-router';
 import { fieldErrorMapping, translate } from '../foundation/i18n/i18n';
 import { PreferenceNames, writeCookie } from '../foundation/preferences/cookies';
 import { toast } from '../foundation/shell/toast';
-import { disconnectRealtime } from '../realtime/connection';
+import { runWorkspaceExitHooks } from './exitHooks';
 import { authApi } from './authApi';
 import { AuthPortal, setShowAuthSkeleton } from './authPortal';
 import { clearSession } from './session';
@@ -29,7 +29,7 @@ export function useLogout() {
       try {
         await request;
         clearSession();
-        disconnectRealtime();
+        runWorkspaceExitHooks();
         setWorkspace(null);
         writeCookie(PreferenceNames.authPortal, AuthPortal.unset);
         setShowAuthSkeleton(true);

@@ -1,9 +1,10 @@
 // Looks keys up in the real translation tables, the way the views do.
-import { ar } from '../foundation/i18n/ar';
-import { en } from '../foundation/i18n/en';
+import { languageTables } from '../app/texts';
+
+export { languageTables };
 import { errorsAr, errorsEn } from '../foundation/i18n/errorTexts';
 
-const tables = { en: { ...en, errors: errorsEn }, ar: { ...ar, errors: errorsAr } };
+const tables = { en: { ...languageTables.en, errors: errorsEn }, ar: { ...languageTables.ar, errors: errorsAr } };
 
 export function translator(language: 'en' | 'ar') {
   return (key: string): string => {

@@ -5,6 +5,7 @@ import { createRoot } from 'react-dom/client';
 import { Toaster } from 'sonner';
 import '../../../src/styles/fonts.css';
 import './preview.css';
+import { languageTables } from '../../../src/app/texts';
 import { changeLanguage, setUpLanguage } from '../../../src/foundation/i18n/i18n';
 import { SESSION_KEY } from '../../../src/foundation/query/queryKeys';
 import { chatKeys, chatRoleKeys, teamLookupKeys, visibleMessages, type ChatMessage, type Conversation } from '../../../src/conversations/model';
@@ -74,6 +75,6 @@ function Preview() {
   );
 }
 
-void setUpLanguage().then(() => changeLanguage(params.get('lng') === 'en' ? 'en' : 'ar')).then(() => {
+void setUpLanguage(languageTables).then(() => changeLanguage(params.get('lng') === 'en' ? 'en' : 'ar')).then(() => {
   createRoot(document.getElementById('root')!).render(<Preview />);
 });

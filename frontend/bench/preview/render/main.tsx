@@ -4,6 +4,7 @@ import { createRoot } from 'react-dom/client';
 import '../../../src/styles/fonts.css';
 import './preview.css';
 import { uploadStore } from '../../../src/conversations/delivery/uploadStore';
+import { languageTables } from '../../../src/app/texts';
 import { changeLanguage, setUpLanguage } from '../../../src/foundation/i18n/i18n';
 import type { ChatMessage, Conversation } from '../../../src/conversations/model/types';
 import { MessageRowEnvironmentContext } from '../../../src/conversations/render/environment';
@@ -54,7 +55,7 @@ function Preview() {
   );
 }
 
-void setUpLanguage().then(() => changeLanguage(params.get('lng') === 'en' ? 'en' : 'ar')).then(async () => {
+void setUpLanguage(languageTables).then(() => changeLanguage(params.get('lng') === 'en' ? 'en' : 'ar')).then(async () => {
   const bench = Number(params.get('bench'));
   if (bench > 0) {
     const { runBench } = await import('./bench');

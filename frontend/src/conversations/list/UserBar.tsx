@@ -3,18 +3,16 @@ import { Settings } from 'lucide-react';
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { avatarInitial, nameColor } from '../../foundation/ui/nameColor';
+import { displayNameOf } from '../../session/displayName';
 import { useSession } from '../../session/session';
-import { SettingsDialog } from '../../desktop/settings/SettingsDialog';
-
-export function displayNameOf(session: { display_name?: string; email?: string } | undefined): string {
-  return session?.display_name || session?.email || '';
-}
+import { useSettingsDialog } from './settingsSlot';
 
 /** The member's own card at the foot of the conversation list, with the settings button. */
 export function UserBar({ updateAvailable = false }: { updateAvailable?: boolean }) {
   const { t } = useTranslation();
   const { session } = useSession();
   const [open, setOpen] = useState(false);
+  const SettingsDialog = useSettingsDialog();
   const name = displayNameOf(session);
   return (
     <div data-testid="user-bar" className="flex h-14 shrink-0 items-center gap-2.5 border-t border-line px-3 dark:border-white/10">
@@ -28,28 +26,30 @@ export function UserBar({ updateAvailable = false }: { updateAvailable?: boolean
         </span>
         <span className="block text-[11.5px] text-emerald-600 dark:text-emerald-400">{t('Chat.Online')}</span>
       </span>
-      <Tooltip.Provider>
-        <Tooltip.Root delayDuration={250}>
-          <Tooltip.Trigger asChild>
-            <button
-              type="button"
-              aria-label={t('Chat.User Settings')}
-              data-testid="open-settings"
-              onClick={() => setOpen(true)}
-              className="relative flex size-8 shrink-0 items-center justify-center rounded-lg text-ink-3 outline-none hover:bg-surface-2 hover:text-ink focus-visible:ring-2 focus-visible:ring-primary dark:text-white/60 dark:hover:bg-white/10 dark:hover:text-white"
-            >
-              <Settings className="size-[18px]" aria-hidden />
-              {updateAvailable && <span className="absolute end-1 top-1 size-2 rounded-full bg-rose-500" aria-hidden />}
-            </button>
-          </Tooltip.Trigger>
-          <Tooltip.Portal>
-            <Tooltip.Content side="top" sideOffset={6} className="z-[60] rounded-md bg-ink px-2 py-1 text-xs font-medium text-white shadow-lg dark:bg-white dark:text-ink">
-              {t('Chat.User Settings')}
-            </Tooltip.Content>
-          </Tooltip.Portal>
-        </Tooltip.Root>
-      </Tooltip.Provider>
-      {open && <SettingsDialog onClose={() => setOpen(false)} />}
+      {SettingsDialog && (
+        <Tooltip.Provider>
+          <Tooltip.Root delayDuration={250}>
+            <Tooltip.Trigger asChild>
+              <button
+                type="button"
+                aria-label={t('Chat.User Settings')}
+                data-testid="open-settings"
+                onClick={() => setOpen(true)}
+                className="relative flex size-8 shrink-0 items-center justify-center rounded-lg text-ink-3 outline-none hover:bg-surface-2 hover:text-ink focus-visible:ring-2 focus-visible:ring-primary dark:text-white/60 dark:hover:bg-white/10 dark:hover:text-white"
+              >
+                <Settings className="size-[18px]" aria-hidden />
+                {updateAvailable && <span className="absolute end-1 top-1 size-2 rounded-full bg-rose-500" aria-hidden />}
+              </button>
+            </Tooltip.Trigger>
+            <Tooltip.Portal>
+              <Tooltip.Content side="top" sideOffset={6} className="z-[60] rounded-md bg-ink px-2 py-1 text-xs font-medium text-white shadow-lg dark:bg-white dark:text-ink">
+                {t('Chat.User Settings')}
+              </Tooltip.Content>
+            </Tooltip.Portal>
+          </Tooltip.Root>
+        </Tooltip.Provider>
+      )}
+      {open && SettingsDialog && <SettingsDialog onClose={() => setOpen(false)} />}
     </div>
   );
 }

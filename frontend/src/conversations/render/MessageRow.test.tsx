@@ -7,8 +7,7 @@ import { I18nextProvider, initReactI18next } from 'react-i18next';
 import type { Socket } from 'socket.io-client';
 import { afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { uploadStore } from '../delivery/uploadStore';
-import { ar } from '../../foundation/i18n/ar';
-import { en } from '../../foundation/i18n/en';
+import { languageTables } from '../../test/translate';
 import { connectRealtime, resetRealtime, setSocketFactory } from '../../realtime/connection';
 import { chatKeys } from '../model/keys';
 import type { ChatMessage, Conversation, TimelineData } from '../model/types';
@@ -20,7 +19,7 @@ import { MessageRow, type MessageRowProps } from './MessageRow';
 const i18n = i18next.createInstance();
 beforeAll(async () => {
   await i18n.use(initReactI18next).init({
-    resources: { en: { translation: en }, ar: { translation: ar } },
+    resources: { en: { translation: languageTables.en }, ar: { translation: languageTables.ar } },
     lng: 'en',
     keySeparator: '.',
     nsSeparator: false,

@@ -7,11 +7,11 @@ import { useNavigate } from 'react-router';
 import { avatarInitial, nameColor } from '../../foundation/ui/nameColor';
 import { AppearanceTab } from '../../foundation/preferences/AppearanceTab';
 import { Spinner } from '../../foundation/ui/Spinner';
+import { displayNameOf } from '../../session/displayName';
 import { useSession } from '../../session/session';
 import { useLogout } from '../../session/useLogout';
 import { useWorkspace } from '../../session/workspaceStore';
 import { FIRST_SETTINGS_TAB, SETTINGS_SECTIONS, sectionHeaderOf, type SettingsTab, type SettingsTabId } from './settingsTabs';
-import { displayNameOf } from '../../conversations/list/UserBar';
 
 const ICONS: Record<SettingsTabId, LucideIcon> = { 'my profile': UserRound, appearance: Palette, accounts: Repeat, logout: LogOut };
 

@@ -1,7 +1,6 @@
-import { withAreaTexts } from '../../app/texts';
 import type { TranslationTable } from './en';
 
-const baseAr: TranslationTable = {
+export const ar: TranslationTable = {
   general: {
     appName: 'كيلفورا شات',
     pageNotFound: 'الصفحة غير موجودة',
@@ -115,4 +114,3 @@ const baseAr: TranslationTable = {
   },
 };
 
-export const ar = withAreaTexts(baseAr, 'ar');

@@ -1,6 +1,4 @@
-import { withAreaTexts } from '../../app/texts';
-
-const baseEn = {
+export const en = {
   general: {
     appName: 'Kelvora Chat',
     pageNotFound: 'page not found',
@@ -115,6 +113,4 @@ const baseEn = {
 };
 
 /** The shape every language's base table has; the feature areas' texts are merged on top. */
-export type TranslationTable = typeof baseEn;
-
-export const en = withAreaTexts(baseEn, 'en');
+export type TranslationTable = typeof en;

@@ -5,14 +5,14 @@ import { errorTextWith } from '../errors/errorText';
 import { fieldErrorMappingWith, type MappableForm } from '../errors/fieldErrorMapping';
 import { PreferenceNames, readCookie, writeCookie } from '../preferences/cookies';
 import { useGlobalLoading } from '../shell/modalStack';
-import { ar } from './ar';
-import { en } from './en';
 import { errorsAr, errorsEn } from './errorTexts';
 import { directionOf, normaliseLanguage, startLanguage } from './language';
+import type { LanguageTables } from './textTree';
 
 export const i18n = i18next.createInstance();
 
-export function setUpLanguage(): Promise<unknown> {
+/** Starts the language with the complete tables (the base texts and every feature area's, from app/). */
+export function setUpLanguage(tables: LanguageTables): Promise<unknown> {
   // Until the tables are in, the whole client waits under the loading overlay.
   useGlobalLoading.getState().setLoading(true);
   const ready = i18n
@@ -20,8 +20,8 @@ export function setUpLanguage(): Promise<unknown> {
     .use(initReactI18next)
     .init({
       resources: {
-        en: { translation: { ...en, errors: errorsEn } },
-        ar: { translation: { ...ar, errors: errorsAr } },
+        en: { translation: { ...tables.en, errors: errorsEn } },
+        ar: { translation: { ...tables.ar, errors: errorsAr } },
       },
       fallbackLng: 'ar',
       returnNull: false,

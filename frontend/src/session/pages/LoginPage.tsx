@@ -9,7 +9,7 @@ import { fieldErrorMapping } from '../../foundation/i18n/i18n';
 import { queryClient } from '../../foundation/query/queryClient';
 import { Button } from '../../foundation/ui/Button';
 import { TextField } from '../../foundation/ui/TextField';
-import { disconnectRealtime } from '../../realtime/connection';
+import { runWorkspaceExitHooks } from '.././exitHooks';
 import { AuthCard } from '../AuthCard';
 import { AuthHeader } from '../AuthHeader';
 import { authApi, verifyEmailPath } from '../authApi';
@@ -31,7 +31,7 @@ export function LoginPage() {
     setSubmitting(true);
     try {
       setShowAuthSkeleton(true);
-      disconnectRealtime();
+      runWorkspaceExitHooks();
       setWorkspace(null);
       queryClient.clear();
       const { data } = await authApi.signIn({ ...values, turnstile_token: setting('TURNSTILE_PLACEHOLDER_TOKEN') });

@@ -1,4 +1,4 @@
-// The chat route's bundle: the chat view with the inputs of the page address.
+// The chat route: the chat view with the inputs of the page address.
 import { useLocation } from 'react-router';
 import { useState } from 'react';
 import { inputsFromAddress } from '../list';
