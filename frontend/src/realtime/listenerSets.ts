@@ -1,7 +1,9 @@
 // Attaching a set of named handlers to the connection and taking exactly those off again.
+import type { Handler, ListenerSet } from './inbound';
 
-export type Handler = (...args: unknown[]) => void;
-export type ListenerSet = Readonly<Record<string, Handler>>;
+export type { Handler, ListenerSet } from './inbound';
+
+const entriesOf = (set: ListenerSet) => Object.entries(set).filter((entry): entry is [string, Handler] => typeof entry[1] === 'function');
 
 /** The part of a Socket.IO socket a listener set needs. */
 export interface EventSource {
@@ -11,7 +13,7 @@ export interface EventSource {
 
 /** Attaches every handler of the set; the answer removes those same functions and nothing else. */
 export function attachListenerSet(source: EventSource, set: ListenerSet): () => void {
-  const attached = Object.entries(set);
+  const attached = entriesOf(set);
   for (const [event, handler] of attached) source.on(event, handler);
   let detached = false;
   return () => {
@@ -71,7 +73,7 @@ export function eventBatcher(schedule: Schedule, batch: (work: () => void) => vo
   return {
     wrap(set: ListenerSet): ListenerSet {
       return Object.fromEntries(
-        Object.entries(set).map(([event, handler]) => [
+        entriesOf(set).map(([event, handler]) => [
           event,
           (...args: unknown[]) => {
             pending.push(() => handler(...args));

@@ -1,4 +1,5 @@
 // Hands one optimistic message to the realtime connection: upload its local files, then emit once.
+import { ClientEvents, sendChatMessage, sendThreadMessage, type ChatMessagePayload, type OutboundChannel, type ThreadMessagePayload } from '../../realtime/outbound';
 import { extractChecklist, extractMentions } from '../composer/markup/extract';
 import { SentMessageSet } from './sentMessages';
 import { uploadStore } from './uploadStore';
@@ -22,9 +23,7 @@ export interface DeliveryConversation {
   storage_space_id?: Id | null;
 }
 
-export interface Emitter {
-  emit(event: string, ...args: unknown[]): unknown;
-}
+export type Emitter = OutboundChannel;
 
 export type UploadFiles = (storageSpaceId: string, files: File[], onProgress: (loaded: number, total: number) => void) => Promise<string[]>;
 
@@ -50,10 +49,9 @@ export function isThreadMessage(message: DeliverableMessage, conversation: Deliv
   return text(message.thread_id) !== '' || text(conversation?.chat_id) !== '';
 }
 
-export interface SendEvent {
-  event: 'chat:message:send' | 'thread:message:send';
-  payload: Record<string, unknown>;
-}
+export type SendEvent =
+  | { event: typeof ClientEvents.sendMessage; payload: ChatMessagePayload }
+  | { event: typeof ClientEvents.sendThreadMessage; payload: ThreadMessagePayload };
 
 /** The emit for a message whose files are already stored under `attachmentsIds`. */
 export function buildSendEvent(message: DeliverableMessage, conversation: DeliveryConversation | null | undefined, attachmentsIds: string[]): SendEvent {
@@ -74,7 +72,7 @@ export function buildSendEvent(message: DeliverableMessage, conversation: Delive
   };
   if (isThreadMessage(message, conversation)) {
     return {
-      event: 'thread:message:send',
+      event: ClientEvents.sendThreadMessage,
       payload: {
         threadId: text(message.thread_id) || text(conversation?.id),
         ...common,
@@ -84,7 +82,7 @@ export function buildSendEvent(message: DeliverableMessage, conversation: Delive
       },
     };
   }
-  return { event: 'chat:message:send', payload: { chatId: text(message.chat_id) || text(conversation?.id), ...common } };
+  return { event: ClientEvents.sendMessage, payload: { chatId: text(message.chat_id) || text(conversation?.id), ...common } };
 }
 
 export type DeliveryMode = 'first' | 'retry';
@@ -132,8 +130,9 @@ export async function deliverMessage(
     uploadStore.set(tempId, { isPending: false });
   }
 
-  const { event, payload } = buildSendEvent(message, conversation, attachmentsIds);
-  socket.emit(event, payload);
+  const built = buildSendEvent(message, conversation, attachmentsIds);
+  if (built.event === ClientEvents.sendThreadMessage) sendThreadMessage(built.payload, socket);
+  else sendChatMessage(built.payload, socket);
   uploadStore.setInFlight(tempId, false);
   return true;
 }

@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useSyncExternalStore } from 'react';
-import { currentSocket, subscribeSocket } from '../../realtime/connection';
+import { currentChannel, subscribeChannel } from '../../realtime/outbound';
 import { deliverMessage, retryDelivery, type DeliverableMessage, type DeliveryConversation, type Emitter } from './deliver';
 import { uploadFiles } from './uploadFiles';
 import { INITIAL_UPLOAD_STATE, uploadStore, type UploadState } from './uploadStore';
@@ -18,7 +18,7 @@ export interface MessageDelivery {
 export function useMessageDelivery(message: DeliverableMessage, conversation: DeliveryConversation | null | undefined): MessageDelivery {
   const tempId = message.temp_id ?? '';
   // The connection object, once there is one; the row delivers when it appears or changes.
-  const socket: Emitter | null = useSyncExternalStore(subscribeSocket, currentSocket);
+  const socket: Emitter | null = useSyncExternalStore(subscribeChannel, currentChannel);
   const subscribe = useCallback((listener: () => void) => (tempId ? uploadStore.subscribe(tempId, listener) : noop()), [tempId]);
   const uploadState = useSyncExternalStore(
     subscribe,
@@ -32,7 +32,7 @@ export function useMessageDelivery(message: DeliverableMessage, conversation: De
   });
 
   const retry = useCallback(() => {
-    const target = socket ?? currentSocket();
+    const target = socket ?? currentChannel();
     if (!tempId || !target) return;
     void retryDelivery(message, conversation, { socket: target, upload: uploadFiles });
   }, [tempId, socket, message, conversation]);

@@ -1,4 +1,4 @@
-import { useEffect, useRef } from 'react';
+import { useCallback, useRef } from 'react';
 import { useLocation } from 'react-router';
 import { notifyManager, useQueryClient } from '@tanstack/react-query';
 import { openConversationId, useActiveConversation } from '../model/activeConversation';
@@ -9,10 +9,10 @@ import { toast } from '../../foundation/shell/toast';
 import { useModalStack } from '../../foundation/shell/modalStack';
 import type { SessionEntry } from '../../session/session';
 import { nextFrame, type EventSource } from '../../realtime/listenerSets';
+import { useConnectionEvents } from '../../realtime/useConnectionEvents';
 import type { ListenerContext } from './context';
 import { playMessageSound } from './messageSound';
 import { attachRootListenerSets } from './rootSets';
-import { useRealtime } from '../../realtime/useRealtime';
 
 const CHAT_ROUTE = /^\/w\/[^/]+\/chat\/?$/;
 
@@ -22,16 +22,14 @@ export function isChatViewShowing(pathname: string, openModalIds: readonly strin
   return CHAT_ROUTE.test(pathname) || (top !== undefined && top.startsWith('chat_modal'));
 }
 
-/** Keeps the root listener sets on the workspace's connection; a new connection gets fresh sets. */
+/** Keeps the conversation listener sets on the workspace's connection; a new connection gets fresh sets. */
 export function ConversationListeners() {
-  const { socket } = useRealtime();
   const client = useQueryClient();
   const { pathname } = useLocation();
   const path = useRef(pathname);
   path.current = pathname;
 
-  useEffect(() => {
-    if (!socket) return;
+  const attach = useCallback((source: EventSource) => {
     const ctx: ListenerContext = {
       client,
       memberId: () => {
@@ -47,8 +45,9 @@ export function ConversationListeners() {
     };
     // A burst of events (a busy group, catching up after a reconnect) is applied once per frame,
     // with one round of query notifications, so the view redraws once rather than per event.
-    return attachRootListenerSets(socket as unknown as EventSource, ctx, { schedule: nextFrame, batch: (work) => notifyManager.batch(work) });
-  }, [socket, client]);
+    return attachRootListenerSets(source, ctx, { schedule: nextFrame, batch: (work) => notifyManager.batch(work) });
+  }, [client]);
+  useConnectionEvents(attach);
 
   return null;
 }

@@ -1,14 +1,15 @@
 // External-channel conversations: their lists and the unread channel counter.
 import { addChannelsUnread } from '../model';
 import { QueryKeys } from '../../foundation/query/queryKeys';
-import { payloadOf, quietly, safely, type ListenerSet } from '../../realtime/listenerSets';
+import { payloadOf, quietly, safely, } from '../../realtime/listenerSets';
+import { listenerSet } from '../../realtime/inbound';
 import type { ListenerContext } from './context';
 
 /** The event arrives as an object or as a list whose first element is the object. */
 export const channelPayloadOf = (raw: unknown) => payloadOf(Array.isArray(raw) ? raw[0] : raw);
 
-export function channelListeners(ctx: ListenerContext): ListenerSet {
-  return {
+export function channelListeners(ctx: ListenerContext) {
+  return listenerSet({
     'channel:conversation:mutation': (raw) => {
       const payload = channelPayloadOf(raw);
       quietly('channel conversations', () => ctx.client.invalidateQueries({ queryKey: [QueryKeys.channels.conversations] }));
@@ -17,5 +18,5 @@ export function channelListeners(ctx: ListenerContext): ListenerSet {
       const delta = Number(payloadOf(payload.data).unreadDelta);
       if (Number.isFinite(delta) && delta !== 0) safely('unread channels', () => addChannelsUnread(ctx.client, delta));
     },
-  };
+  });
 }

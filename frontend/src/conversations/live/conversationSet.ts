@@ -34,7 +34,8 @@ import {
 } from '../model';
 import { mergeChecklistItems } from '../model/checklist';
 import { QueryKeys } from '../../foundation/query/queryKeys';
-import { payloadOf, quietly, safely, type ListenerSet } from '../../realtime/listenerSets';
+import { payloadOf, quietly, safely, } from '../../realtime/listenerSets';
+import { listenerSet } from '../../realtime/inbound';
 import type { ListenerContext } from './context';
 
 const present = (value: unknown) => value !== undefined && value !== null && value !== '';
@@ -173,10 +174,10 @@ export function setSmsContactOnline(entry: unknown, memberId: string, online: bo
   return entry && typeof entry === 'object' ? edit(entry) : entry;
 }
 
-export function conversationListeners(ctx: ListenerContext): ListenerSet {
+export function conversationListeners(ctx: ListenerContext) {
   const refetchLists = () => quietly('conversation lists', () => ctx.client.invalidateQueries({ queryKey: chatKeys.lists() }));
   const onUnknown = unknownConversationRefetcher(ctx);
-  return {
+  return listenerSet({
     'chat:message:new': (raw) => handleNewMessage(ctx, raw, 'chat', onUnknown),
     'thread:message:new': (raw) => handleNewMessage(ctx, raw, 'thread'),
     'chat:message:deleted': (raw) => {
@@ -231,6 +232,6 @@ export function conversationListeners(ctx: ListenerContext): ListenerSet {
     },
     'chat:member:online': (raw) => handlePresence(ctx, raw, 'online'),
     'chat:member:offline': (raw) => handlePresence(ctx, raw, 'offline'),
-  };
+  });
 }
 

@@ -4,6 +4,7 @@ import { sameId, sessionKey } from '../model';
 import { QueryKeys } from '../../foundation/query/queryKeys';
 import type { SessionEntry } from '../../session/session';
 import { payloadOf, quietly, safely, type Handler, type ListenerSet } from '../../realtime/listenerSets';
+import type { ServerEvent } from '../../realtime/inbound';
 import type { ListenerContext } from './context';
 
 export type MutationAction = 'create' | 'update' | 'delete' | 'restore';
@@ -11,7 +12,7 @@ export type MutationAction = 'create' | 'update' | 'delete' | 'restore';
 const keysOf = (group: Record<string, string>) => Object.values(group);
 
 /** The key roots each module event refreshes. */
-export const MUTATION_ROOTS: Record<string, readonly string[]> = {
+export const MUTATION_ROOTS = {
   'case-mutation': keysOf(QueryKeys.cases),
   'task-mutation': [...keysOf(QueryKeys.tasks), QueryKeys.ActiveTasks.query],
   'client-mutation': keysOf(QueryKeys.clients),
@@ -19,7 +20,7 @@ export const MUTATION_ROOTS: Record<string, readonly string[]> = {
   'calendar-session-mutation': [...keysOf(QueryKeys.events), ...keysOf(QueryKeys.calendars)],
   'leave-request-mutation': [...keysOf(QueryKeys.leaveRequests), QueryKeys.memberLeaveRequests.query, QueryKeys.team.query],
   'workflow-mutation': keysOf(QueryKeys.workflows),
-};
+} satisfies Partial<Record<ServerEvent, readonly string[]>>;
 
 export const OK_ACK = { ok: true } as const;
 
@@ -55,8 +56,8 @@ export function applyPinnedWorkflow(entry: SessionEntry | undefined, payload: Re
 }
 
 export function mutationListeners(ctx: ListenerContext): ListenerSet {
-  const set: Record<string, Handler> = {};
-  for (const [event, roots] of Object.entries(MUTATION_ROOTS)) set[event] = mutationHandler(ctx, roots);
+  const set: Partial<Record<ServerEvent, Handler>> = {};
+  for (const [event, roots] of Object.entries(MUTATION_ROOTS)) set[event as keyof typeof MUTATION_ROOTS] = mutationHandler(ctx, roots);
   set['pin-workflow'] = (raw) => {
     const payload = payloadOf(raw);
     safely('pinned workflow', () => ctx.client.setQueryData<SessionEntry>(sessionKey(), (entry) => applyPinnedWorkflow(entry, payload)));

@@ -3,7 +3,8 @@ import type { QueryClient } from '@tanstack/react-query';
 import { sessionKey } from '../model';
 import { QueryKeys } from '../../foundation/query/queryKeys';
 import type { SessionEntry } from '../../session/session';
-import { payloadOf, quietly, safely, type ListenerSet } from '../../realtime/listenerSets';
+import { payloadOf, quietly, safely, } from '../../realtime/listenerSets';
+import { listenerSet } from '../../realtime/inbound';
 import type { ListenerContext } from './context';
 import { useSmsRelayState } from './smsRelayState';
 
@@ -28,9 +29,9 @@ export function countNewSms(entries: readonly SmsCategoryCount[], category: unkn
 const refetchSession = (client: QueryClient) => quietly('session', () => client.refetchQueries({ queryKey: sessionKey() }));
 const refetchDevices = (client: QueryClient) => quietly('sms devices', () => client.invalidateQueries({ queryKey: [QueryKeys.sms.devices] }));
 
-export function smsListeners(ctx: ListenerContext): ListenerSet {
+export function smsListeners(ctx: ListenerContext) {
   const relay = () => useSmsRelayState.getState();
-  return {
+  return listenerSet({
     'sms:mobile-link:generated': (raw) => {
       const token = payloadOf(raw).mobileLinkToken;
       if (typeof token === 'string' && token !== '') safely('qr value', () => relay().setQrValue(token));
@@ -70,5 +71,5 @@ export function smsListeners(ctx: ListenerContext): ListenerSet {
     'sms:mobile-link:update-device-info': () => refetchDevices(ctx.client),
     'sms:mobile-device:offline': () => refetchDevices(ctx.client),
     'sms:mobile-device:online': () => refetchDevices(ctx.client),
-  };
+  });
 }

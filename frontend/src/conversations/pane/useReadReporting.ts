@@ -1,6 +1,6 @@
 import { useMemo, useRef } from 'react';
 import { useQueryClient } from '@tanstack/react-query';
-import { currentSocket } from '../../realtime/connection';
+import { reportReadAll } from '../../realtime/outbound';
 import { setMentionCount, setUnreadCount } from '../model/cache/listCache';
 import { kindOfChatType, MENTION_COUNTER, UNREAD_COUNTER } from '../model/kinds';
 import { idText, type ChatMessage, type Conversation, type ConversationChatType } from '../model/types';
@@ -51,7 +51,7 @@ export function useReadReporting({ conversationId, chatType, conversation, messa
       } catch (error) {
         console.warn('Failed to lower the unread counters', error);
       }
-      currentSocket()?.emit('chat:messages:read-all', { chatId: record?.chat_id ? idText(record.chat_id) : conversationId, messageId: decision.messageId });
+      reportReadAll({ chatId: record?.chat_id ? idText(record.chat_id) : conversationId, messageId: decision.messageId });
     };
 
     const byKey = (element: Element) => {

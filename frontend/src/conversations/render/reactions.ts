@@ -1,6 +1,6 @@
 // Toggling the current member's reaction from a chip: emit through the connection, apply at once.
 import type { QueryClient } from '@tanstack/react-query';
-import { currentSocket } from '../../realtime/connection';
+import { currentChannel, reactToMessage, unreactToMessage, type OutboundChannel } from '../../realtime/outbound';
 import { applyReactionAdded, applyReactionRemoved } from '../model/cache/timelineCache';
 import { idText, sameId, type ChatMessage, type Id, type MessageReaction } from '../model/types';
 
@@ -8,9 +8,7 @@ export function hasReacted(reaction: MessageReaction | undefined, memberId: Id |
   return !!reaction && (reaction.participants ?? []).some((participant) => sameId(participant.id, memberId));
 }
 
-export interface ReactionEmitter {
-  emit(event: string, payload: unknown): unknown;
-}
+export type ReactionEmitter = OutboundChannel;
 
 export interface ToggleInput {
   message: Pick<ChatMessage, 'id' | 'chat_id' | 'thread_id' | 'reacts' | 'is_system_message'>;
@@ -22,11 +20,11 @@ export interface ToggleInput {
 
 export type ToggleResult = 'added' | 'removed' | null;
 
-/** Emits "chat:message:reacted" or "unreacted" and applies the same change to the cached timeline. */
+/** Adds or takes back the member's reaction on the server and applies the same change to the cached timeline. */
 export function toggleReaction(
   client: QueryClient,
   input: ToggleInput,
-  socket: ReactionEmitter | null = currentSocket(),
+  socket: ReactionEmitter | null = currentChannel(),
 ): ToggleResult {
   const { message, react, memberId, conversationId } = input;
   if (!socket || !react || idText(message.id) === '' || idText(memberId) === '') return null;
@@ -35,11 +33,11 @@ export function toggleReaction(
   const existing = (message.reacts ?? []).find((reaction) => reaction.react === react);
   const payload = { chatId, messageId: idText(message.id), react };
   if (hasReacted(existing, memberId)) {
-    socket.emit('chat:message:unreacted', payload);
+    unreactToMessage(payload, socket);
     applyReactionRemoved(client, timeline, message.id, react, memberId);
     return 'removed';
   }
-  socket.emit('chat:message:reacted', payload);
+  reactToMessage(payload, socket);
   applyReactionAdded(client, timeline, message.id, react, memberId);
   return 'added';
 }
