@@ -6,11 +6,11 @@ import { registerModal } from '../../foundation/shell/ModalHost';
 import { useModalStack } from '../../foundation/shell/modalStack';
 import { Button } from '../../foundation/ui/Button';
 import { TextField } from '../../foundation/ui/TextField';
-import { useChatLabelQuery, useCreateChatLabel, useDeleteChatLabel, useEditChatLabel, type ChatLabel, type Id } from './fromModel';
-import { CREATE_CATEGORY_MODAL } from './modalIds';
+import { idText, useChatLabelQuery, useCreateChatLabel, useDeleteChatLabel, useEditChatLabel, type ChatLabel, type Id } from './fromModel';
+import { categoryModalIds, CREATE_CATEGORY_MODAL, DELETE_CATEGORY_PREFIX, EDIT_CATEGORY_PREFIX } from './modalIds';
 
-const EDIT_PREFIX = 'chat_label_edit_';
-const DELETE_PREFIX = 'chat_label_delete_';
+const EDIT_PREFIX = EDIT_CATEGORY_PREFIX;
+const DELETE_PREFIX = DELETE_CATEGORY_PREFIX;
 export const categoryEditModalId = (id: Id) => `${EDIT_PREFIX}${id}`;
 export const categoryDeleteModalId = (id: Id) => `${DELETE_PREFIX}${id}`;
 
@@ -95,6 +95,12 @@ function CategoryDialog({ id, label }: { id: string; label?: ChatLabel }) {
   );
 }
 
+/** A deleted category's dialogs (this one and an open edit of it) all close. */
+function closeCategoryDialogs(labelId: Id): void {
+  const stack = useModalStack.getState();
+  for (const modalId of categoryModalIds(idText(labelId))) if (stack.openIds.includes(modalId)) stack.close(modalId);
+}
+
 function DeleteCategoryDialog({ id, label }: { id: string; label: ChatLabel }) {
   const { t } = useTranslation();
   const close = useModalStack((state) => state.close);
@@ -105,7 +111,7 @@ function DeleteCategoryDialog({ id, label }: { id: string; label: ChatLabel }) {
         <Button type="button" variant="secondary" onClick={() => close(id)}>
           {t('general.Cancel')}
         </Button>
-        <Button type="button" variant="danger" loading={remove.isPending} onClick={() => remove.mutate({ id: label.id }, { onSuccess: () => close(id) })} data-testid="category-delete">
+        <Button type="button" variant="danger" loading={remove.isPending} onClick={() => remove.mutate({ id: label.id }, { onSuccess: () => closeCategoryDialogs(label.id) })} data-testid="category-delete">
           {t('general.Delete')}
         </Button>
       </div>

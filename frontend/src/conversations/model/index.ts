@@ -1,16 +1,18 @@
-// The conversation model: records, rules, queries and cache operations that every chat view shares.
+// The conversation model: records, rules, and one module per resource (its requests, cache edits
+// and writes) that every chat view shares.
 export * from './types';
 export * from './kinds';
 export * from './keys';
 export * from './order';
 export * from './timeline';
-export * from './queries/chatLists';
-export * from './queries/chatDetails';
-export * from './queries/chatLabels';
-export * from './queries/timeline';
-export * from './queries/members';
-export * from './cache/timelineCache';
-export * from './cache/listCache';
+export * from './chatLists';
+export * from './conversationDetails';
+export * from './messageTimeline';
+export * from './categories';
+export * from './recentChats';
+export * from './lookups';
+export * from './readState';
+export * from './writeResults';
 export * from './cache/sessionCounters';
 export { mapConversationEntry, conversationsOf, isConversationOnline, type MemberEntry } from './cache/listEdits';
 export { newTempMessageId } from './cache/timelineEdits';
@@ -20,5 +22,4 @@ export * from './normalise';
 export * from './activeConversation';
 export * from './jumpTarget';
 export * from './reorder';
-export * from './queries/mutations';
 export * from './checklist';

@@ -1,7 +1,7 @@
 import { forwardRef, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Virtuoso, type ScrollerProps, type VirtuosoHandle } from 'react-virtuoso';
-import { useTimelineQuery } from '../model/queries/timeline';
+import { useTimelineQuery } from '../model/messageTimeline';
 import { firstUnreadMessage, isUnreadFor, visibleMessages } from '../model/timeline';
 import { idText, type ChatMessage, type Conversation, type ConversationChatType } from '../model/types';
 import { Spinner } from '../../foundation/ui/Spinner';

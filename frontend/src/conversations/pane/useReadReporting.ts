@@ -1,7 +1,7 @@
 import { useMemo, useRef } from 'react';
 import { useQueryClient } from '@tanstack/react-query';
 import { reportReadAll } from '../../realtime/outbound';
-import { setMentionCount, setUnreadCount } from '../model/cache/listCache';
+import { setMentionCount, setUnreadCount } from '../model/chatLists';
 import { kindOfChatType, MENTION_COUNTER, UNREAD_COUNTER } from '../model/kinds';
 import { idText, type ChatMessage, type Conversation, type ConversationChatType } from '../model/types';
 import { mentionsAfter, readReportFor } from './timelineRules';

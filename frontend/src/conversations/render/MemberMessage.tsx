@@ -1,5 +1,5 @@
 import { useState, type MouseEvent } from 'react';
-import { memberColor } from '../model/queries/members';
+import { memberColor } from '../model/lookups';
 import { isEdited, mentionsMember } from '../model/timeline';
 import { idText, type ChatMessage, type Conversation, type ConversationChatType } from '../model/types';
 import { useRowEnvironment } from './environment';

@@ -1,6 +1,6 @@
 // What every row of one timeline shares: the member directory and the pane's hooks for actions.
 import { createContext, useContext, useMemo, type MouseEvent, type ReactNode } from 'react';
-import { useTeamLookupQuery } from '../model/queries/members';
+import { useTeamLookupQuery } from '../model/lookups';
 import type { ChatMember, ChatMessage } from '../model/types';
 
 export interface MessageRowEnvironment {

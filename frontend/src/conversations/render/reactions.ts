@@ -1,7 +1,7 @@
 // Toggling the current member's reaction from a chip: emit through the connection, apply at once.
 import type { QueryClient } from '@tanstack/react-query';
 import { currentChannel, reactToMessage, unreactToMessage, type OutboundChannel } from '../../realtime/outbound';
-import { applyReactionAdded, applyReactionRemoved } from '../model/cache/timelineCache';
+import { applyReactionAdded, applyReactionRemoved } from '../model/messageTimeline';
 import { idText, sameId, type ChatMessage, type Id, type MessageReaction } from '../model/types';
 
 export function hasReacted(reaction: MessageReaction | undefined, memberId: Id | undefined): boolean {

@@ -3,9 +3,9 @@ import { beforeEach, describe, expect, it } from 'vitest';
 import { ME, chat, ids, msg, timeline } from '../fixtures';
 import { chatKeys } from '../keys';
 import type { Conversation, TimelineData } from '../types';
-import { bumpConversation, markKindReadLocally, setMentionCount, setUnreadCount } from './listCache';
+import { bumpConversation, markKindReadLocally, setMentionCount, setUnreadCount } from '../chatLists';
 import { addSessionCounter, readCounters } from './sessionCounters';
-import { insertOptimisticMessage, mergeIncomingMessage, mergeNewerMessages, removeMessage } from './timelineCache';
+import { insertOptimisticMessage, mergeIncomingMessage, mergeNewerMessages, removeMessage } from '../messageTimeline';
 
 let client: QueryClient;
 const session = (unread: Record<string, number>, mentions: Record<string, number> = {}) => ({ data: { member_id: ME, unread_chats: unread, unread_mentions: mentions } });

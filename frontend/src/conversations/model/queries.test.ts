@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
-import { chatKeys, labelKeys, teamLookupKeys } from '../keys';
+import { chatKeys, labelKeys, teamLookupKeys } from './keys';
 import { chatListParams, chatListQuery } from './chatLists';
-import { cursorPath, timelineQuery } from './timeline';
+import { cursorPath, timelineQuery } from './messageTimeline';
 
 describe('section list requests', () => {
   it.each([

@@ -1,8 +1,8 @@
 // One conversation (GET "/chats/{id}") or thread (GET "/threads/{id}").
 import { queryOptions, useQuery } from '@tanstack/react-query';
-import { api, Endpoints } from '../../../foundation/api';
-import { chatKeys } from '../keys';
-import { idText, type Conversation, type Id } from '../types';
+import { api, Endpoints } from '../../foundation/api';
+import { chatKeys } from './keys';
+import { idText, type Conversation, type Id } from './types';
 
 export type ConversationSource = 'chat' | 'thread';
 

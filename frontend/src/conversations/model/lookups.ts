@@ -1,9 +1,9 @@
-// Members for "@" mentions (GET "/team/lookup") and the chat roles (GET "/role-system-chats").
+// Lookups: members for "@" mentions (GET "/team/lookup") and the chat roles (GET "/role-system-chats").
 import { queryOptions, useQuery } from '@tanstack/react-query';
-import { api } from '../../../foundation/api';
-import { chatRoleKeys, teamLookupKeys } from '../keys';
-import { byOrder } from '../order';
-import { idText, type ChatMember, type ChatRole, type Id } from '../types';
+import { api } from '../../foundation/api';
+import { chatRoleKeys, teamLookupKeys } from './keys';
+import { byOrder } from './order';
+import { idText, type ChatMember, type ChatRole, type Id } from './types';
 
 export function teamLookupQuery(chatId?: Id | null) {
   const params = chatId ? { chatId: idText(chatId) } : undefined;
