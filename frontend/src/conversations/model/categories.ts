@@ -9,7 +9,8 @@ import { chatKeys, labelKeys, type KeyParams } from './keys';
 import { byOrder } from './order';
 import type { OrderEntry } from './reorder';
 import { idText, type ChatLabel, type Id } from './types';
-import { judged, logFailure, withToasts } from './writeResults';
+import { restoreSnapshot, settleRoots, takeSnapshot } from './optimistic';
+import { judged, withToasts } from './writeResults';
 
 export const CHAT_LABELS_PATH = '/chat-labels';
 
@@ -98,8 +99,8 @@ export function writeLabelOrders(client: QueryClient, labels: readonly ChatLabel
 }
 
 /**
- * Reorders categories: the cache shows the new order at once; a failure refetches so the
- * server's order replaces it.
+ * Reorders categories: the cache shows the new order at once; a failure puts the old order back,
+ * and the lists are refetched either way.
  */
 export function useReorderChatLabels() {
   const client = useQueryClient();
@@ -108,13 +109,11 @@ export function useReorderChatLabels() {
     mutationFn: ({ payload }: { labels: ChatLabel[]; payload: { labels: OrderEntry[] } }) =>
       withToasts(judged(api.patchUrl(`${CHAT_LABELS_PATH}/bulk/`, payload)), t('Chat.labels.editing'), t('Chat.labels.edited')),
     onMutate: async ({ labels }) => {
-      await client.cancelQueries({ queryKey: labelKeys.lists() });
-      const snapshot = client.getQueriesData({ queryKey: labelKeys.lists() });
+      const snapshot = await takeSnapshot(client, [labelKeys.lists()]);
       writeLabelOrders(client, labels);
       return { snapshot };
     },
-    onError: () => {
-      client.invalidateQueries({ queryKey: labelKeys.lists() }).catch(logFailure('Category refetch'));
-    },
+    onError: (_error, _variables, context) => restoreSnapshot(client, context?.snapshot),
+    onSettled: () => settleRoots(client, [labelKeys.lists()], 'Category'),
   });
 }

@@ -10,12 +10,13 @@ import { useSession } from '../../session/session';
 import * as edits from './cache/listEdits';
 import { mapConversationEntry } from './cache/listEdits';
 import { addSessionCounter, setSessionCounter, type CounterKey } from './cache/sessionCounters';
-import { chatKeys, type KeyParams } from './keys';
+import { chatKeys, sessionKey, type KeyParams } from './keys';
 import { conversationKindOf, MENTION_COUNTER, UNREAD_COUNTER } from './kinds';
 import { orderSection } from './order';
 import { markReceiptRead } from './readState';
 import type { GroupOrderEntry } from './reorder';
 import { idText, type Conversation, type ConversationChatType, type ConversationKind, type Id, type LastMessage, type OnlineParticipant } from './types';
+import { restoreSnapshot, settleRoots, takeSnapshot } from './optimistic';
 import { judged, logFailure, withToasts } from './writeResults';
 
 export type ListSection = 'chat' | 'groups' | 'cases';
@@ -161,20 +162,18 @@ export function useReorderTeamGroups() {
     mutationFn: ({ payload }: { groups: Conversation[]; payload: { chats: GroupOrderEntry[] } }) =>
       withToasts(judged(api.patchUrl(`${Endpoints.CHATS}/order/`, payload)), t('Chat.groupOrder.updating'), t('Chat.groupOrder.updated')),
     onMutate: async ({ groups }) => {
-      await client.cancelQueries({ queryKey: chatKeys.lists() });
-      const snapshot = client.getQueriesData({ queryKey: chatKeys.lists() });
+      const snapshot = await takeSnapshot(client, [chatKeys.lists()]);
       writeGroupOrders(client, groups);
       return { snapshot };
     },
-    onError: () => {
-      client.invalidateQueries({ queryKey: chatKeys.lists() }).catch(logFailure('List refetch'));
-    },
+    onError: (_error, _variables, context) => restoreSnapshot(client, context?.snapshot),
+    onSettled: () => settleRoots(client, [chatKeys.lists()], 'List'),
   });
 }
 
 /**
  * Mark all read of one kind: zeroed locally first, then told to the server. A failure is not
- * shown; the next refetch of the lists and the session settles the counters.
+ * shown: the lists and counters go back as they were; either way they are then refetched.
  */
 export function useMarkAllReadByType() {
   const client = useQueryClient();
@@ -183,11 +182,15 @@ export function useMarkAllReadByType() {
   return useMutation({
     mutationFn: (kind: ConversationKind) => api.patchUrl(`${Endpoints.CHATS}/mark-all-read-by-type`, { chat_type: kind }),
     onMutate: async (kind) => {
-      await client.cancelQueries({ queryKey: chatKeys.lists() });
-      await client.cancelQueries({ queryKey: chatKeys.threadLists() });
+      const snapshot = await takeSnapshot(client, [chatKeys.lists(), chatKeys.threadLists(), sessionKey()]);
       markKindReadLocally(client, kind, me);
+      return { snapshot };
     },
-    onError: logFailure('Mark all read'),
+    onError: (error, _kind, context) => {
+      logFailure('Mark all read')(error);
+      restoreSnapshot(client, context?.snapshot);
+    },
+    onSettled: () => settleRoots(client, [chatKeys.lists(), chatKeys.threadLists(), sessionKey()], 'Counter'),
   });
 }
 
