@@ -1,6 +1,7 @@
 // Hands one optimistic message to the realtime connection: upload its local files, then emit once.
 import { ClientEvents, sendChatMessage, sendThreadMessage, type ChatMessagePayload, type OutboundChannel, type ThreadMessagePayload } from '../../realtime/outbound';
 import { extractChecklist, extractMentions } from '../composer/markup/extract';
+import { idText } from '../model/types';
 import { SentMessageSet } from './sentMessages';
 import { uploadStore } from './uploadStore';
 
@@ -43,10 +44,9 @@ export function isLocalFile(value: unknown): value is File {
   return typeof File !== 'undefined' && value instanceof File;
 }
 
-const text = (id: Id | null | undefined): string => (id === null || id === undefined ? '' : String(id));
 
 export function isThreadMessage(message: DeliverableMessage, conversation: DeliveryConversation | null | undefined): boolean {
-  return text(message.thread_id) !== '' || text(conversation?.chat_id) !== '';
+  return idText(message.thread_id) !== '' || idText(conversation?.chat_id) !== '';
 }
 
 export type SendEvent =
@@ -57,8 +57,8 @@ export type SendEvent =
 export function buildSendEvent(message: DeliverableMessage, conversation: DeliveryConversation | null | undefined, attachmentsIds: string[]): SendEvent {
   const content = message.content ?? '';
   const mentions = extractMentions(content);
-  const replyToId = text(message.reply_to?.id);
-  const replySender = text(message.reply_to?.sender?.id);
+  const replyToId = idText(message.reply_to?.id);
+  const replySender = idText(message.reply_to?.sender?.id);
   // The author of the replied-to message is told even when also mentioned: the server counts both.
   const members = replyToId && replySender ? [...mentions.members, replySender] : mentions.members;
   const common = {
@@ -74,7 +74,7 @@ export function buildSendEvent(message: DeliverableMessage, conversation: Delive
     return {
       event: ClientEvents.sendThreadMessage,
       payload: {
-        threadId: text(message.thread_id) || text(conversation?.id),
+        threadId: idText(message.thread_id) || idText(conversation?.id),
         ...common,
         ...(mentions.clients[0] ? { client_id: mentions.clients[0] } : {}),
         ...(mentions.cases[0] ? { case_id: mentions.cases[0] } : {}),
@@ -82,7 +82,7 @@ export function buildSendEvent(message: DeliverableMessage, conversation: Delive
       },
     };
   }
-  return { event: ClientEvents.sendMessage, payload: { chatId: text(message.chat_id) || text(conversation?.id), ...common } };
+  return { event: ClientEvents.sendMessage, payload: { chatId: idText(message.chat_id) || idText(conversation?.id), ...common } };
 }
 
 export type DeliveryMode = 'first' | 'retry';
@@ -117,7 +117,7 @@ export async function deliverMessage(
   if (files.length > 0) {
     uploadStore.set(tempId, { isPending: true, error: null, progress: { total: files.length * 100, loaded: 0, percentage: 0 } });
     try {
-      const space = text(conversation?.storage_space_id);
+      const space = idText(conversation?.storage_space_id);
       if (!space) throw new NoStorageSpaceError();
       attachmentsIds = await deps.upload(space, files, (loaded, total) => {
         uploadStore.set(tempId, { progress: { total, loaded, percentage: total > 0 ? (loaded / total) * 100 : 0 } });

@@ -1,5 +1,6 @@
 // Pure rules of the pane: what a read report changes, what a pending jump does next, and
 // where the scroll goes. No React, no cache.
+import { idText } from '../model/types';
 
 export interface TimelineReceipt {
   id?: string | number | null;
@@ -15,7 +16,6 @@ export interface TimelineMessage {
   isSoftDeleted?: boolean;
 }
 
-const text = (value: unknown) => (value === undefined || value === null ? '' : String(value));
 const time = (message: TimelineMessage) => Date.parse(message.created_at ?? '') || 0;
 
 export interface ReadReport {
@@ -34,13 +34,13 @@ export function readReportFor(
   loaded: readonly TimelineMessage[],
   conversationUnread: number,
 ): ReadReport | undefined {
-  const id = text(message.id);
+  const id = idText(message.id);
   if (!id) return undefined;
   if (lastReported) {
-    if (text(lastReported.id) === id) return undefined;
+    if (idText(lastReported.id) === id) return undefined;
     if (!(time(message) > time(lastReported))) return undefined;
   }
-  const index = loaded.findIndex((item) => text(item.id) === id);
+  const index = loaded.findIndex((item) => idText(item.id) === id);
   if (index < 0) return { messageId: id, unreadCount: 0 };
   const after = loaded.length - 1 - index;
   return { messageId: id, unreadCount: after <= conversationUnread ? after : undefined };
@@ -48,10 +48,10 @@ export function readReportFor(
 
 /** Unread mentions left: loaded messages newer than the last reported one that mention the member. */
 export function mentionsAfter(lastReported: TimelineMessage | undefined, loaded: readonly TimelineMessage[], memberId: string): number {
-  const index = lastReported ? loaded.findIndex((item) => text(item.id) === text(lastReported.id)) : -1;
+  const index = lastReported ? loaded.findIndex((item) => idText(item.id) === idText(lastReported.id)) : -1;
   let count = 0;
   for (let i = index + 1; i < loaded.length; i += 1) {
-    if ((loaded[i].mentions ?? []).some((mention) => text(mention.id) === memberId)) count += 1;
+    if ((loaded[i].mentions ?? []).some((mention) => idText(mention.id) === memberId)) count += 1;
   }
   return count;
 }
@@ -66,9 +66,9 @@ export function jumpStep(
   paging: { hasNextPage: boolean; isFetching: boolean },
 ): JumpStep {
   if (!target) return 'none';
-  if (text(target.chatId) !== shownChatId) return 'discard';
-  const wanted = text(target.messageId);
-  if (loaded.some((item) => text(item.id) === wanted)) return 'scroll';
+  if (idText(target.chatId) !== shownChatId) return 'discard';
+  const wanted = idText(target.messageId);
+  if (loaded.some((item) => idText(item.id) === wanted)) return 'scroll';
   if (paging.isFetching) return 'wait';
   return paging.hasNextPage ? 'load-older' : 'not-found';
 }

@@ -1,5 +1,5 @@
 // Where sender blocks start and where day separators go in a timeline.
-import type { ChatMessage } from '../model/types';
+import { idText, type ChatMessage } from '../model/types';
 
 /** Same sender within this many seconds continues the block. */
 export const BLOCK_GAP_SECONDS = 300;
@@ -29,12 +29,11 @@ export function needsDaySeparator(message: Timed, previous: Timed | null | undef
   return !before || !sameLocalDay(date, before);
 }
 
-const idOf = (value: unknown) => (value === undefined || value === null ? '' : String(value));
 
 export function startsBlock(message: Groupable, previous: Groupable | null | undefined): boolean {
   if (message.is_system_message || !previous || previous.is_system_message) return true;
-  if (idOf(message.reply_to?.id) !== '') return true;
-  if (idOf(message.sender_id) !== idOf(previous.sender_id)) return true;
+  if (idText(message.reply_to?.id) !== '') return true;
+  if (idText(message.sender_id) !== idText(previous.sender_id)) return true;
   const date = messageDate(message);
   const before = messageDate(previous);
   if (!date || !before || !sameLocalDay(date, before)) return true;

@@ -1,5 +1,5 @@
 // The sections of the mention menus for a typed query.
-import type { ChatMember, ChatRole } from '../../model/types';
+import { idText, type ChatMember, type ChatRole } from '../../model/types';
 import type { MentionType } from '../markup/extract';
 
 export const MENTION_SECTION_LIMIT = 5;
@@ -29,20 +29,19 @@ export function matchesQuery(name: string, query: string): boolean {
   return squash(name).includes(squash(query));
 }
 
-const text = (value: unknown): string => (value === undefined || value === null ? '' : String(value));
 
 /** "@": members, everyone, roles; empty sections are left out. */
 export function atMentionSections(query: string, members: readonly ChatMember[], roles: readonly ChatRole[]): MentionSection[] {
   const memberItems = members
     .filter((member) => matchesQuery(member.name ?? '', query))
     .slice(0, MENTION_SECTION_LIMIT)
-    .map<MentionItem>((member) => ({ type: 'member', id: text(member.id), label: member.name ?? '' }));
+    .map<MentionItem>((member) => ({ type: 'member', id: idText(member.id), label: member.name ?? '' }));
   const everyone: MentionItem[] = matchesQuery('everyone', query) ? [{ type: 'everyone', id: 'everyone', label: 'everyone' }] : [];
   const roleItems = [...roles]
     .sort((a, b) => (a.order ?? 0) - (b.order ?? 0))
     .filter((role) => matchesQuery(role.name ?? '', query))
     .slice(0, MENTION_SECTION_LIMIT)
-    .map<MentionItem>((role) => ({ type: 'chatRole', id: text(role.id), label: role.name ?? '', ...(role.color ? { color: role.color } : {}) }));
+    .map<MentionItem>((role) => ({ type: 'chatRole', id: idText(role.id), label: role.name ?? '', ...(role.color ? { color: role.color } : {}) }));
   const sections: MentionSection[] = [
     { key: 'members', title: 'MEMBERS', items: memberItems },
     { key: 'everyone', title: null, items: everyone },
@@ -64,12 +63,12 @@ export function slashMentionSections(clients: readonly DropdownEntry[], cases: r
     {
       key: 'clients',
       title: 'CLIENTS',
-      items: clients.slice(0, MENTION_SECTION_LIMIT).map((client) => ({ type: 'client', id: text(client.id), label: client.name ?? client.title ?? '', ...(client.type ? { clientType: client.type } : {}) })),
+      items: clients.slice(0, MENTION_SECTION_LIMIT).map((client) => ({ type: 'client', id: idText(client.id), label: client.name ?? client.title ?? '', ...(client.type ? { clientType: client.type } : {}) })),
     },
     {
       key: 'cases',
       title: legalOffice ? 'CASES' : 'PROJECTS',
-      items: cases.slice(0, MENTION_SECTION_LIMIT).map((entry) => ({ type: 'case', id: text(entry.id), label: entry.name ?? entry.title ?? '' })),
+      items: cases.slice(0, MENTION_SECTION_LIMIT).map((entry) => ({ type: 'case', id: idText(entry.id), label: entry.name ?? entry.title ?? '' })),
     },
   ];
   return sections.filter((section) => section.items.length > 0);

@@ -1,6 +1,6 @@
 // The message the composer puts into the timeline before the server has seen it (the timeline
 // gives it its temporary id when inserting it).
-import type { ChatMessage, ChecklistItem, Conversation, Id } from '../../model/types';
+import { idText, type ChatMessage, type ChecklistItem, type Conversation, type Id } from '../../model/types';
 import { extractChecklist } from '../markup/extract';
 
 export interface ComposerAuthor {
@@ -19,7 +19,6 @@ export interface OptimisticInput {
   now: Date;
 }
 
-const idText = (id: unknown): string => (id === undefined || id === null ? '' : String(id));
 
 export const isThreadConversation = (conversation: Pick<Conversation, 'chat_id'>): boolean => idText(conversation.chat_id) !== '';
 export const isTaskThread = (conversation: Pick<Conversation, 'chat_id' | 'task_id'>): boolean =>
