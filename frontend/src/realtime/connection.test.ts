@@ -1,40 +1,12 @@
-import { EventEmitter } from 'node:events';
 import { beforeEach, describe, expect, it } from 'vitest';
-import type { Socket } from 'socket.io-client';
-import { connectionState, connectRealtime, currentSocket, disconnectRealtime, resetRealtime, setSocketFactory } from './connection';
+import { fakeConnections, type FakeConnection } from '../test/fakeConnection';
+import { connectionState, connectRealtime, currentSocket, disconnectRealtime } from './connection';
 
-// A connection double with the parts of a Socket.IO socket the slot uses.
-class FakeSocket extends EventEmitter {
-  connected = false;
-  connects = 0;
-  disconnects = 0;
-  io = new EventEmitter();
-  constructor(readonly url: string, readonly options: Record<string, unknown>) {
-    super();
-  }
-  connect() {
-    this.connects += 1;
-    return this;
-  }
-  disconnect() {
-    this.disconnects += 1;
-    this.connected = false;
-    this.emit('disconnect', 'io client disconnect');
-    return this;
-  }
-}
-
-const made: FakeSocket[] = [];
+let made: FakeConnection[] = [];
 
 describe('RealtimeConnection', () => {
   beforeEach(() => {
-    resetRealtime();
-    made.length = 0;
-    setSocketFactory((url, options) => {
-      const socket = new FakeSocket(url, options as Record<string, unknown>);
-      made.push(socket);
-      return socket as unknown as Socket;
-    });
+    made = fakeConnections();
   });
 
   it('opens one connection with the handshake and reconnection settings', () => {
@@ -99,8 +71,8 @@ describe('RealtimeConnection', () => {
     ['reconnect', 'manager', 'connected'],
   ])('"%s" on the %s sets the state to %s', (event, source, state) => {
     connectRealtime('ws1');
-    const target = source === 'socket' ? made[0] : made[0].io;
-    target.emit(event);
+    if (source === 'socket') made[0].deliver(event);
+    else made[0].io.emit(event);
     expect(connectionState()).toBe(state);
   });
 });

@@ -1,14 +1,11 @@
 // @vitest-environment jsdom
 import { describe, expect, it } from 'vitest';
+import { FakeConnection } from '../../test/fakeConnection';
 import { buildSendEvent, deliverMessage, retryDelivery, type DeliverableMessage, type UploadFiles } from './deliver';
 import { SentMessageSet } from './sentMessages';
 import { uploadStore } from './uploadStore';
 
-/** Records emits the way the realtime connection would receive them. */
-function fakeConnection() {
-  const emitted: { event: string; payload: Record<string, unknown> }[] = [];
-  return { emitted, emit: (event: string, payload: unknown) => void emitted.push({ event, payload: payload as Record<string, unknown> }) };
-}
+const fakeConnection = () => new FakeConnection();
 
 let counter = 0;
 const tempId = () => `temp_${Date.now()}_t${++counter}`;
@@ -53,7 +50,7 @@ describe('delivery of an optimistic message', () => {
     const unsubscribe = uploadStore.subscribe(message.temp_id!, () => seen.push(uploadStore.get(message.temp_id!).progress.percentage));
     await deliverMessage(message, conversation, { socket, upload: storedIds });
     unsubscribe();
-    expect(socket.emitted[0].payload.attachmentsIds).toEqual(['f1', 'f2']);
+    expect((socket.emitted[0][1] as Record<string, unknown>).attachmentsIds).toEqual(['f1', 'f2']);
     expect(seen).toContain(50);
     expect(uploadStore.get(message.temp_id!).isPending).toBe(false);
   });

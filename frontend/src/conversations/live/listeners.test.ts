@@ -1,34 +1,12 @@
-import { EventEmitter } from 'node:events';
 import { QueryClient } from '@tanstack/react-query';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { chatKeys } from '../model/keys';
 import type { Conversation, TimelineData } from '../model/types';
-import type { Handler } from '../../realtime/listenerSets';
+import { FakeConnection } from '../../test/fakeConnection';
+import { ME, OTHER } from '../../test/fixtures';
 import type { ListenerContext } from './context';
 import { ROOT_SETS, attachRootListenerSets } from './rootSets';
 
-/** The connection as the listener sets see it: on, off and a way to deliver events. */
-class FakeConnection {
-  private readonly emitter = new EventEmitter();
-  on(event: string, handler: Handler) {
-    this.emitter.on(event, handler);
-  }
-  off(event: string, handler: Handler) {
-    this.emitter.off(event, handler);
-  }
-  deliver(event: string, ...args: unknown[]) {
-    this.emitter.emit(event, ...args);
-  }
-  count(event: string) {
-    return this.emitter.listenerCount(event);
-  }
-  events() {
-    return this.emitter.eventNames().map(String);
-  }
-}
-
-const ME = '7';
-const OTHER = '9';
 let client: QueryClient;
 let connection: FakeConnection;
 let sound: ReturnType<typeof vi.fn<() => void>>;
@@ -83,12 +61,12 @@ describe('attaching and detaching', () => {
     expect(names).toContain('sms:mobile-link:new-message');
     expect(names).toContain('case-mutation');
     expect(names).toContain('channel:conversation:mutation');
-    for (const name of names) expect(connection.count(name)).toBe(name === 'chat:message:new' ? 2 : 1);
+    for (const name of names) expect(connection.listenerCount(name)).toBe(name === 'chat:message:new' ? 2 : 1);
 
     detach();
     detach();
     expect(connection.events().sort()).toEqual(['chat:message:new', 'connect']);
-    expect(connection.count('chat:message:new')).toBe(1);
+    expect(connection.listenerCount('chat:message:new')).toBe(1);
   });
 
   it('a second attachment on a new connection does not touch the first', () => {
@@ -97,7 +75,7 @@ describe('attaching and detaching', () => {
     const detachSecond = attachRootListenerSets(other, context());
     detachFirst();
     expect(connection.events()).toEqual([]);
-    expect(other.count('chat:message:new')).toBe(1);
+    expect(other.listenerCount('chat:message:new')).toBe(1);
     detachSecond();
     expect(other.events()).toEqual([]);
   });

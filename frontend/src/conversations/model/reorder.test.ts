@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { chat } from './fixtures';
+import { chat } from '../../test/fixtures';
 import { reorderGroups, reorderLabels } from './reorder';
 import type { ChatLabel, Conversation } from './types';
 

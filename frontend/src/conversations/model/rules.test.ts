@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { ME, OTHER, chat, msg } from './fixtures';
+import { ME, OTHER, chat, msg } from '../../test/fixtures';
 import { chatTypeOf, chatTypeOfEvent, conversationKindOf, conversationTitle, kindOfEvent } from './kinds';
 import { nameColor } from '../../foundation/ui/nameColor';
 import { normaliseRealtimeMessage, lastMessageOf } from './normalise';

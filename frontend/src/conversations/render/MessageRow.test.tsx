@@ -1,76 +1,32 @@
 // @vitest-environment jsdom
-import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
-import i18next from 'i18next';
+import { QueryClient } from '@tanstack/react-query';
 import { act, type ReactNode } from 'react';
-import { createRoot, type Root } from 'react-dom/client';
-import { I18nextProvider, initReactI18next } from 'react-i18next';
-import type { Socket } from 'socket.io-client';
 import { afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { uploadStore } from '../delivery/uploadStore';
-import { languageTables } from '../../test/translate';
-import { connectRealtime, resetRealtime, setSocketFactory } from '../../realtime/connection';
+import { connectRealtime } from '../../realtime/connection';
+import { fakeConnections, type FakeConnection } from '../../test/fakeConnection';
+import { renderWithProviders, testLanguageReady, type Rendered } from '../../test/render';
 import { chatKeys } from '../model/keys';
 import type { ChatMessage, Conversation, TimelineData } from '../model/types';
 import { MessageRowEnvironmentContext } from './environment';
 import { MessageRow, type MessageRowProps } from './MessageRow';
 
-(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+beforeAll(() => testLanguageReady);
 
-const i18n = i18next.createInstance();
-beforeAll(async () => {
-  await i18n.use(initReactI18next).init({
-    resources: { en: { translation: languageTables.en }, ar: { translation: languageTables.ar } },
-    lng: 'en',
-    keySeparator: '.',
-    nsSeparator: false,
-    interpolation: { escapeValue: false },
-  });
-});
-
-// The parts of a Socket.IO socket the connection slot and the rows use; emits are recorded.
-class RecordingSocket {
-  connected = true;
-  emitted: [string, unknown][] = [];
-  io = { on() {}, off() {}, removeAllListeners() {} };
-  on() {
-    return this;
-  }
-  off() {
-    return this;
-  }
-  removeAllListeners() {}
-  connect() {
-    return this;
-  }
-  disconnect() {
-    return this;
-  }
-  emit(event: string, payload: unknown) {
-    this.emitted.push([event, payload]);
-    return this;
-  }
-}
-
-let socket: RecordingSocket;
+let socket: FakeConnection;
 let client: QueryClient;
-let root: Root;
-let host: HTMLDivElement;
+let rendered: Rendered | undefined;
+let host: HTMLElement;
 
 beforeEach(() => {
-  resetRealtime();
-  socket = new RecordingSocket();
-  setSocketFactory(() => socket as unknown as Socket);
+  const made = fakeConnections({ connected: true });
   connectRealtime('ws-1');
+  socket = made[0];
   client = new QueryClient();
-  host = document.createElement('div');
-  document.body.appendChild(host);
-  root = createRoot(host);
+  rendered = undefined;
 });
 
-afterEach(() => {
-  act(() => root.unmount());
-  host.remove();
-});
+afterEach(() => rendered?.unmount());
 
 const conversation: Conversation = { id: '10', name: 'Team', is_group: true, storage_space_id: '5' };
 const ME = '1';
@@ -81,20 +37,15 @@ function message(extra: Partial<ChatMessage> = {}): ChatMessage {
 
 function draw(rows: Partial<MessageRowProps>[], language: 'en' | 'ar' = 'en') {
   const tree: ReactNode = (
-    <QueryClientProvider client={client}>
-      <I18nextProvider i18n={i18n}>
-        <MessageRowEnvironmentContext.Provider value={{ provided: true, members: new Map([['2', { id: '2', name: 'Sara Ali', chat_id: '77', role_system_chats: [{ id: 'r', color: '#0a7f3f' }] }]]) }}>
+    <MessageRowEnvironmentContext.Provider value={{ provided: true, members: new Map([['2', { id: '2', name: 'Sara Ali', chat_id: '77', role_system_chats: [{ id: 'r', color: '#0a7f3f' }] }]]) }}>
           {rows.map((row, index) => (
             <MessageRow key={index} message={message()} previous={null} conversation={conversation} currentMemberId={ME} chatType="groups" {...row} />
           ))}
-        </MessageRowEnvironmentContext.Provider>
-      </I18nextProvider>
-    </QueryClientProvider>
+    </MessageRowEnvironmentContext.Provider>
   );
-  act(() => {
-    void i18n.changeLanguage(language);
-    root.render(tree);
-  });
+  if (rendered) rendered.rerender(tree, { language });
+  else rendered = renderWithProviders(tree, { client, language });
+  host = rendered.host;
 }
 
 const all = (selector: string) => [...host.querySelectorAll(selector)];

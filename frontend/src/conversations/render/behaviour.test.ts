@@ -5,7 +5,8 @@ import { useJumpTarget } from '../model/jumpTarget';
 import { chatKeys } from '../model/keys';
 import type { ChatMessage, TimelineData } from '../model/types';
 import { openForwardOrigin, originOf } from './navigation';
-import { toggleReaction, type ReactionEmitter } from './reactions';
+import { FakeConnection } from '../../test/fakeConnection';
+import { toggleReaction } from './reactions';
 import { isFromErrorMonitoring, systemView } from './systemMessages';
 
 describe('system notices', () => {
@@ -58,8 +59,8 @@ describe('forwarded origin', () => {
 
 describe('toggleReaction', () => {
   const emitter = () => {
-    const sent: [string, unknown][] = [];
-    return { sent, socket: { emit: (event: string, payload: unknown) => sent.push([event, payload]) } as ReactionEmitter };
+    const socket = new FakeConnection();
+    return { sent: socket.emitted, socket };
   };
   const seed = (client: QueryClient, message: ChatMessage, key: string) =>
     client.setQueryData(chatKeys.timeline(key), { pages: [{ data: [message], hasNextPage: false }], pageParams: [-1] } as unknown as TimelineData);

@@ -1,6 +1,6 @@
 import { QueryClient } from '@tanstack/react-query';
 import { beforeEach, describe, expect, it } from 'vitest';
-import { ME, chat, ids, msg, timeline } from '../fixtures';
+import { ME, chat, ids, msg, timeline } from '../../../test/fixtures';
 import { chatKeys } from '../keys';
 import type { Conversation, TimelineData } from '../types';
 import { bumpConversation, markKindReadLocally, setMentionCount, setUnreadCount } from '../chatLists';

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { ME, chat } from '../fixtures';
+import { ME, chat } from '../../../test/fixtures';
 import type { Conversation } from '../types';
 import * as edits from './listEdits';
 

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { ME, OTHER, ids, msg, timeline } from '../fixtures';
+import { ME, OTHER, ids, msg, timeline } from '../../../test/fixtures';
 import type { ChatMessage, TimelineData } from '../types';
 import * as edits from './timelineEdits';
 

@@ -1,5 +1,5 @@
-// Tiny records for the model's tests.
-import type { ChatMessage, Conversation, TimelineData } from './types';
+// Tiny conversation records for the tests: members, messages, timelines and list entries.
+import type { ChatMessage, Conversation, TimelineData } from '../conversations/model/types';
 
 export const ME = '7';
 export const OTHER = '9';
