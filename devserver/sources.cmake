@@ -6,11 +6,12 @@ add_library(kelvora_devserver_core STATIC
   src/http/cookies.cpp src/http/cors.cpp src/http/static_files.cpp src/http/server.cpp src/http/multipart.cpp
   src/store/db.cpp src/store/schema.cpp
   src/rules/password_policy.cpp src/rules/verification.cpp src/rules/throttle.cpp
-  src/api/crypto.cpp src/api/session.cpp src/api/verification_store.cpp src/api/auth.cpp
+  src/core/crypto.cpp src/core/verification_store.cpp src/core/file_store.cpp src/core/create_chat.cpp
+  src/api/session.cpp src/api/auth.cpp
   src/api/workspaces.cpp src/api/team.cpp src/api/profile.cpp src/api/leave_requests.cpp
   src/api/error_reports.cpp src/api/google_standin.cpp src/api/dev_hooks.cpp src/api/realtime.cpp
   src/api/chat_records.cpp src/api/chats.cpp src/api/chat_labels.cpp src/api/messages.cpp src/api/files.cpp
-  src/api/file_store.cpp src/api/directory.cpp src/api/chat_events.cpp
+  src/api/directory.cpp src/api/chat_events.cpp
   src/seed/demo.cpp src/seed/demo_chats.cpp src/seed/demo_files.cpp)
 target_link_libraries(kelvora_devserver_core PUBLIC kelvora_socketio kelvora_devserver_options
   PkgConfig::SQLITE3 PkgConfig::SODIUM)
@@ -19,7 +20,7 @@ add_executable(kelvora-devserver src/main.cpp)
 target_link_libraries(kelvora-devserver PRIVATE kelvora_devserver_core)
 set_target_properties(kelvora-devserver PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/devserver)
 
-add_executable(socketio-fixture src/socketio_fixture.cpp)
+add_executable(socketio-fixture tests/fixtures/socketio_fixture.cpp)
 target_link_libraries(socketio-fixture PRIVATE kelvora_devserver_core)
 set_target_properties(socketio-fixture PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/devserver)
 

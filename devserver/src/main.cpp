@@ -1,5 +1,5 @@
 // kelvora-devserver: the development platform on one port.
-#include "api/crypto.h"
+#include "core/crypto.h"
 #include "api/realtime.h"
 #include "app.h"
 #include "config.h"
@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
         return help ? 0 : 2;
     }
     try {
-        api::crypto_init();
+        core::crypto_init();
         fs::create_directories(config.data_dir);
         fs::path db_path = config.data_dir / "devserver.sqlite3";
         if (config.reset)

@@ -1,11 +1,12 @@
 // Sign-in, device verification, password recovery and sign-out.
-#include "api/crypto.h"
 #include "api/realtime.h"
 #include "api/services.h"
-#include "api/verification_store.h"
+#include "core/crypto.h"
+#include "core/verification_store.h"
 #include "http/body.h"
 #include "http/cookies.h"
 #include "rules/password_policy.h"
+#include "rules/verification.h"
 
 #include <algorithm>
 #include <cctype>
@@ -31,8 +32,17 @@ void check_new_password(const std::string& field, const std::string& password) {
 
 // Verifying an unknown account's password still costs one hash check, so timing does not tell accounts apart.
 const std::string& decoy_hash() {
-    static const std::string hash = hash_password(random_token());
+    static const std::string hash = core::hash_password(core::random_token());
     return hash;
+}
+
+// Mails a code with the texts of its purpose ("signin" or "reset").
+void mail_code(const Services& s, const std::string& email, const std::string& purpose, const core::IssuedCode& issued) {
+    bool reset = purpose == "reset";
+    std::string subject = reset ? "Your Kelvora password reset code" : "Your Kelvora verification code";
+    std::string body = (reset ? "Use this code to reset your password: " : "Use this code to verify your sign-in: ") +
+                       issued.code + "\nThe code expires in 10 minutes.";
+    s.send_mail(email, subject, body, issued.code, issued.token);
 }
 
 bool device_known(const Services& s, std::int64_t user_id, const std::string& fingerprint) {
@@ -54,7 +64,7 @@ Response finish_sign_in(const Services& s, const Json& user, const Request& r, b
         res.add_header("Set-Cookie", start_session(s, user_id, fingerprint));
         return res;
     }
-    auto issued = issue_code(s, user_id, "signin", fingerprint);
+    auto issued = core::issue_code(s.db, user_id, "signin", fingerprint);
     mail_code(s, user["email"].get<std::string>(), "signin", issued);
     data["verificationToken"] = issued.token;
     return http::ok(data, "Verification code sent to your email");
@@ -76,7 +86,7 @@ Response signin(Services& s, Request& r) {
     if (s.sign_in_failures.blocked(key, now))
         throw ApiError(429, "email", codes::RESOURCE_LIMIT_EXCEEDED, "Too many failed sign-ins; try again later");
     auto user = find_user(s, email);
-    bool valid = verify_password(password, user ? (*user)["password_hash"].is_string()
+    bool valid = core::verify_password(password, user ? (*user)["password_hash"].is_string()
                                                       ? (*user)["password_hash"].get<std::string>()
                                                       : decoy_hash()
                                                 : decoy_hash());
@@ -94,7 +104,7 @@ Response verify_sign_in_code(Services& s, Request& r) {
     auto body = http::parse_object(r);
     auto token = http::require_string(body, "verificationToken", 256);
     auto code = http::require_string(body, "code", 32);
-    auto record = accept_code(s, token, code, "signin");
+    auto record = core::accept_code(s.db, token, code, "signin");
     auto user_id = record["user_id"].get<std::int64_t>();
     auto fingerprint = record["fingerprint"].get<std::string>();
     s.db.exec("UPDATE verifications SET used_at = ? WHERE chain_hash = ?", {store::now_iso(), record["chain_hash"]});
@@ -112,8 +122,8 @@ Response forget_password(Services& s, Request& r) {
     auto email = read_email(body);
     auto user = find_user(s, email);
     // The same answer for unknown addresses, so the route does not reveal who has an account.
-    if (!user) return http::ok({{"verificationToken", random_token()}}, "Verification code sent to your email");
-    auto issued = issue_code(s, (*user)["id"].get<std::int64_t>(), "reset", "");
+    if (!user) return http::ok({{"verificationToken", core::random_token()}}, "Verification code sent to your email");
+    auto issued = core::issue_code(s.db, (*user)["id"].get<std::int64_t>(), "reset", "");
     mail_code(s, email, "reset", issued);
     return http::ok({{"verificationToken", issued.token}}, "Verification code sent to your email");
 }
@@ -122,7 +132,7 @@ Response verify_reset_code(Services& s, Request& r) {
     auto body = http::parse_object(r);
     auto token = http::require_string(body, "verificationToken", 256);
     auto code = http::require_string(body, "code", 32);
-    accept_code(s, token, code, "reset");
+    core::accept_code(s.db, token, code, "reset");
     return http::ok(nullptr, "OTP verified successfully");
 }
 
@@ -137,11 +147,11 @@ Response reset_password(Services& s, Request& r) {
         "SELECT v.user_id, v.chain_hash FROM verifications v WHERE v.token_hash = ? AND v.purpose = 'reset' "
         "AND EXISTS (SELECT 1 FROM verifications w WHERE w.chain_hash = v.chain_hash AND w.verified_at IS NOT NULL "
         "AND w.used_at IS NULL AND w.expires_at > ?)",
-        {token_hash(token), store::now_iso()});
+        {core::token_hash(token), store::now_iso()});
     if (!row) throw ApiError(400, "verificationToken", codes::INVALID_VERIFICATION_TOKEN, "Invalid verification token");
     auto user_id = (*row)["user_id"].get<std::int64_t>();
     auto now = store::now_iso();
-    s.db.exec("UPDATE users SET password_hash = ?, email_verified = 1 WHERE id = ?", {hash_password(password), user_id});
+    s.db.exec("UPDATE users SET password_hash = ?, email_verified = 1 WHERE id = ?", {core::hash_password(password), user_id});
     s.db.exec("UPDATE verifications SET used_at = ? WHERE chain_hash = ?", {now, (*row)["chain_hash"]});
     // A new password ends every sign-in made with the old one, sockets included.
     auto ended = s.db.rows("SELECT id_hash FROM sessions WHERE user_id = ? AND ended_at IS NULL", {user_id});
@@ -159,14 +169,14 @@ Response resend_code(Services& s, Request& r) {
         "SELECT v.*, u.email FROM verifications v JOIN users u ON u.id = v.user_id "
         "WHERE v.token_hash = ? AND u.deleted_at IS NULL AND NOT EXISTS "
         "(SELECT 1 FROM verifications w WHERE w.chain_hash = v.chain_hash AND w.used_at IS NOT NULL)",
-        {token_hash(token)});
+        {core::token_hash(token)});
     if (!row) throw ApiError(400, "verificationToken", codes::INVALID_VERIFICATION_TOKEN, "Invalid verification token");
     auto purpose = (*row)["purpose"].get<std::string>();
-    auto issued = issue_code(s, (*row)["user_id"].get<std::int64_t>(), purpose,
+    auto issued = core::issue_code(s.db, (*row)["user_id"].get<std::int64_t>(), purpose,
                              (*row)["fingerprint"].get<std::string>(), (*row)["chain_hash"].get<std::string>());
     // The superseded code can no longer be used.
     s.db.exec("UPDATE verifications SET attempts = ? WHERE token_hash = ?",
-              {static_cast<std::int64_t>(rules::kMaxCodeAttempts), token_hash(token)});
+              {static_cast<std::int64_t>(rules::kMaxCodeAttempts), core::token_hash(token)});
     mail_code(s, (*row)["email"].get<std::string>(), purpose, issued);
     return http::ok({{"verificationToken", issued.token}}, "Verification code sent successfully");
 }
@@ -186,9 +196,9 @@ Response google(Services& s, Request& r) {
     auto code = http::require_string(body, "code", 256);
     store::Db::Transaction tx(s.db);
     auto grant = s.db.row("SELECT * FROM google_codes WHERE code_hash = ? AND used_at IS NULL AND expires_at > ?",
-                          {token_hash(code), store::now_iso()});
+                          {core::token_hash(code), store::now_iso()});
     if (!grant) throw ApiError(401, "code", codes::INVALID_TOKEN, "Invalid or expired token");
-    s.db.exec("UPDATE google_codes SET used_at = ? WHERE code_hash = ?", {store::now_iso(), token_hash(code)});
+    s.db.exec("UPDATE google_codes SET used_at = ? WHERE code_hash = ?", {store::now_iso(), core::token_hash(code)});
     tx.commit();
     auto user = find_user(s, (*grant)["email"].get<std::string>());
     if (!user) throw ApiError(404, "email", codes::USER_NOT_FOUND, "User not found");

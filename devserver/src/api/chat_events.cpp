@@ -107,12 +107,11 @@ Json send_message(Services& s, const Sender& who, const Json& p) {
     {
         store::Db::Transaction tx(s.db);
         auto now = store::now_iso();
-        s.db.exec("INSERT INTO messages (chat_id, sender_member_id, content, reply_to_id, forwarded_from_id, kind, "
+        id = s.db.insert("INSERT INTO messages (chat_id, sender_member_id, content, reply_to_id, forwarded_from_id, kind, "
                   "created_at, mention_everyone) VALUES (?, ?, ?, ?, ?, 'text', ?, ?)",
                   {chat_id, who.member_id, content, reply_to ? store::Value(*reply_to) : store::Value(nullptr),
                    forwarded ? store::Value(*forwarded) : store::Value(nullptr), now,
                    static_cast<std::int64_t>(everyone)});
-        id = s.db.last_insert_id();
         for (std::size_t i = 0; i < attachments.size(); ++i)
             s.db.exec("INSERT INTO message_attachments (message_id, file_id, position) VALUES (?, ?, ?)",
                       {id, attachments[i], static_cast<std::int64_t>(i)});

@@ -56,9 +56,9 @@ Response create_label(Services& s, Request& r) {
     auto name = http::require_string(http::parse_object(r), "name", kMaxNameBytes);
     auto next = s.db.row("SELECT COALESCE(MAX(position) + 1, 0) AS n FROM chat_labels WHERE workspace_id = ?",
                          {scope.workspace_id});
-    s.db.exec("INSERT INTO chat_labels (workspace_id, name, position) VALUES (?, ?, ?)",
-              {scope.workspace_id, name, (*next)["n"]});
-    auto label = s.db.row("SELECT * FROM chat_labels WHERE id = ?", {s.db.last_insert_id()});
+    auto id = s.db.insert("INSERT INTO chat_labels (workspace_id, name, position) VALUES (?, ?, ?)",
+                          {scope.workspace_id, name, (*next)["n"]});
+    auto label = s.db.row("SELECT * FROM chat_labels WHERE id = ?", {id});
     announce(s, scope.workspace_id, (*label)["id"]);
     return http::ok(label_record(*label), "Category added successfully!", nullptr, 201);
 }

@@ -1,6 +1,7 @@
 #include "api/chat_records.h"
 
 #include "api/realtime.h"
+#include "core/create_chat.h"
 #include "http/body.h"
 
 #include <set>
@@ -305,22 +306,6 @@ bool has_chat_permission(const Services& s, const MemberScope& scope, const std:
     return false;
 }
 
-std::int64_t create_chat(store::Db& db, std::int64_t workspace_id, const std::string& type, const Json& name,
-                         const Json& case_id, const Json& label_id, bool is_private, std::int64_t creator,
-                         const std::vector<std::int64_t>& members, std::int64_t position, const std::string& created_at) {
-    db.exec("INSERT INTO chats (workspace_id, type, name, case_id, label_id, is_private, created_by_member_id, "
-            "position, created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-            {workspace_id, type, name, case_id, label_id, static_cast<std::int64_t>(is_private), creator, position,
-             created_at, created_at});
-    auto id = db.last_insert_id();
-    db.exec("INSERT INTO storage_spaces (workspace_id, chat_id, created_at) VALUES (?, ?, ?)",
-            {workspace_id, id, created_at});
-    for (auto m : members)
-        db.exec("INSERT OR IGNORE INTO chat_participants (chat_id, member_id, joined_at) VALUES (?, ?, ?)",
-                {id, m, created_at});
-    return id;
-}
-
 void ensure_private_chats(Services& s, std::int64_t workspace_id, std::int64_t member_id) {
     auto missing = s.db.rows(
         "SELECT mb.id FROM members mb WHERE mb.workspace_id = ? AND mb.status = 'active' AND mb.id <> ? "
@@ -335,9 +320,13 @@ void ensure_private_chats(Services& s, std::int64_t workspace_id, std::int64_t m
         auto now = store::now_iso();
         for (const auto& m : missing) {
             std::vector<std::int64_t> pair = {member_id, m["id"].get<std::int64_t>()};
-            created.emplace_back(create_chat(s.db, workspace_id, "private", nullptr, nullptr, nullptr, true, member_id,
-                                             pair, 0, now),
-                                 pair);
+            core::NewChat chat{.workspace_id = workspace_id,
+                               .type = core::ChatType::Private,
+                               .is_private = true,
+                               .creator = member_id,
+                               .members = pair,
+                               .created_at = now};
+            created.emplace_back(core::create_chat(s.db, chat), pair);
         }
         tx.commit();
     }

@@ -52,9 +52,5 @@ bool has_chat_permission(const Services& s, const MemberScope& scope, const std:
 
 // Makes sure the member has a private conversation with every other active member of the workspace.
 void ensure_private_chats(Services& s, std::int64_t workspace_id, std::int64_t member_id);
-// Creates a conversation with its storage space and participants; answers its id.
-std::int64_t create_chat(store::Db& db, std::int64_t workspace_id, const std::string& type, const Json& name,
-                         const Json& case_id, const Json& label_id, bool is_private, std::int64_t creator,
-                         const std::vector<std::int64_t>& members, std::int64_t position, const std::string& created_at);
 
 }  // namespace api

@@ -2,8 +2,8 @@
 // Files live under <data dir>/files/ named by a random token; nothing from the
 // request ever becomes part of a file system path.
 #include "api/chat_records.h"
-#include "api/crypto.h"
-#include "api/file_store.h"
+#include "core/crypto.h"
+#include "core/file_store.h"
 #include "http/body.h"
 #include "http/multipart.h"
 
@@ -39,15 +39,15 @@ Response upload(Services& s, Request& r) {
     if (files.empty()) throw ApiError(422, "files", codes::REQUIRED_FIELD, "No files were sent");
     // Check every file before storing any, so a refused batch leaves nothing behind.
     for (const auto* f : files) {
-        if (!upload_type_allowed(f->content_type))
-            throw ApiError(422, "files", codes::INVALID_FILE_TYPE, "Invalid file type: " + safe_file_name(f->filename));
+        if (!core::upload_type_allowed(f->content_type))
+            throw ApiError(422, "files", codes::INVALID_FILE_TYPE, "Invalid file type: " + core::safe_file_name(f->filename));
         if (f->data.size() > s.config.max_file_size)
             throw ApiError(413, "files", codes::MAX_FILE_SIZE_EXCEEDED, "Maximum file size exceeded");
     }
     Json stored = Json::array();
     for (const auto* f : files) {
-        auto id = store_file(s.db, s.config.data_dir, scope.workspace_id, *space_id, scope.member_id,
-                             safe_file_name(f->filename), f->content_type, f->data, store::now_iso());
+        auto id = core::store_file(s.db, s.config.data_dir, scope.workspace_id, *space_id, scope.member_id,
+                             core::safe_file_name(f->filename), f->content_type, f->data, store::now_iso());
         stored.push_back(file_record(s, *s.db.row("SELECT * FROM files WHERE id = ?", {id})));
     }
     return http::ok({{"files", stored}}, "Files uploaded successfully", nullptr, 201);
@@ -68,7 +68,7 @@ Response serve(Services& s, Request& r) {
     const auto& token = r.path_params.at("token");
     auto file = is_token(token) ? s.db.row("SELECT * FROM files WHERE token = ?", {token}) : std::nullopt;
     std::ifstream in;
-    if (file) in.open(stored_file_path(s.config.data_dir, token), std::ios::binary);
+    if (file) in.open(core::stored_file_path(s.config.data_dir, token), std::ios::binary);
     if (!file || !in) throw ApiError(404, "path", codes::FILE_NOT_FOUND, "File not found");
     std::ostringstream buf;
     buf << in.rdbuf();

@@ -1,7 +1,7 @@
 // A stand-in for Google's sign-in script: the authorization-code client API
 // (initCodeClient / requestCode) with a pop-up where a demo account is picked.
 // The code it hands out is accepted once by POST /authentication/google.
-#include "api/crypto.h"
+#include "core/crypto.h"
 #include "api/services.h"
 #include "http/body.h"
 #include "http/cors.h"
@@ -112,9 +112,9 @@ Response issue(Services& s, Request& r) {
     auto email = http::require_string(body, "email", 254);
     if (!s.db.row("SELECT 1 AS ok FROM users WHERE email = ? AND deleted_at IS NULL", {email}))
         throw ApiError(404, "email", codes::USER_NOT_FOUND, "User not found");
-    auto code = random_token();
+    auto code = core::random_token();
     s.db.exec("INSERT INTO google_codes (code_hash, email, expires_at) VALUES (?, ?, ?)",
-              {token_hash(code), email, store::iso_after(kCodeSeconds)});
+              {core::token_hash(code), email, store::iso_after(kCodeSeconds)});
     return http::ok({{"code", code}});
 }
 

@@ -67,10 +67,9 @@ Response create(Services& s, Request& r) {
         {scope.member_id});
     if (newest && (*newest)["status"] == "pending")
         throw ApiError(409, "leave_request", codes::HAS_PENDING_LEAVE_REQUEST, "Member has a pending leave request");
-    s.db.exec("INSERT INTO leave_requests (workspace_id, member_id, reason, status, created_at) VALUES (?, ?, ?, 'pending', ?)",
+    auto id = s.db.insert("INSERT INTO leave_requests (workspace_id, member_id, reason, status, created_at) VALUES (?, ?, ?, 'pending', ?)",
               {scope.workspace_id, scope.member_id, reason ? store::Value(*reason) : store::Value(nullptr),
                store::now_iso()});
-    auto id = s.db.last_insert_id();
     tx.commit();
     auto row = s.db.row(
         "SELECT l.*, NULL AS approver_name FROM leave_requests l WHERE l.id = ?", {id});

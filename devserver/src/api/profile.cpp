@@ -1,5 +1,5 @@
 // The member's own account: data, password and deletion.
-#include "api/crypto.h"
+#include "core/crypto.h"
 #include "api/realtime.h"
 #include "api/services.h"
 #include "http/body.h"
@@ -75,9 +75,9 @@ Response update_password(Services& s, Request& r) {
         throw ApiError(422, "newPassword", codes::INVALID_PASSWORD, *problem);
     auto user = current_user(s, who);
     auto hash = user["password_hash"].is_string() ? user["password_hash"].get<std::string>() : std::string();
-    if (!verify_password(old_password, hash))
+    if (!core::verify_password(old_password, hash))
         throw ApiError(400, "oldPassword", codes::INVALID_PASSWORD, "Invalid password");
-    s.db.exec("UPDATE users SET password_hash = ? WHERE id = ?", {hash_password(new_password), who.user_id});
+    s.db.exec("UPDATE users SET password_hash = ? WHERE id = ?", {core::hash_password(new_password), who.user_id});
     // Other sign-ins made with the old password end, sockets included; this one stays.
     auto ended = s.db.rows("SELECT id_hash FROM sessions WHERE user_id = ? AND id_hash <> ? AND ended_at IS NULL",
                            {who.user_id, who.session_hash});
@@ -100,7 +100,7 @@ Response delete_account(Services& s, Request& r) {
     s.db.exec(
         "UPDATE users SET deleted_at = ?, email = 'deleted-' || id || '-' || ? || '@deleted.invalid', "
         "password_hash = NULL, phone = '' WHERE id = ?",
-        {now, random_token().substr(0, 8), who.user_id});
+        {now, core::random_token().substr(0, 8), who.user_id});
     s.db.exec("UPDATE members SET status = 'removed', fcm_token = NULL WHERE user_id = ?", {who.user_id});
     s.db.exec("UPDATE sessions SET ended_at = ? WHERE user_id = ? AND ended_at IS NULL", {now, who.user_id});
     s.db.exec("DELETE FROM devices WHERE user_id = ?", {who.user_id});

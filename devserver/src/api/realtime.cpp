@@ -1,7 +1,7 @@
 #include "api/realtime.h"
 
 #include "api/chat_events.h"
-#include "api/crypto.h"
+#include "core/crypto.h"
 #include "http/body.h"
 #include "http/cookies.h"
 

@@ -1,4 +1,4 @@
-#include "api/crypto.h"
+#include "core/crypto.h"
 #include "api/services.h"
 #include "http/body.h"
 #include "http/cookies.h"
@@ -34,7 +34,7 @@ void Services::send_mail(const std::string& to, const std::string& subject, cons
 std::optional<SignedIn> signed_in(const Services& s, const http::Request& r) {
     auto cookie = http::cookie_value(r.header("cookie"), kSessionCookie);
     if (!cookie || cookie->size() != 64) return std::nullopt;
-    auto hash = token_hash(*cookie);
+    auto hash = core::token_hash(*cookie);
     auto row = s.db.row(
         "SELECT s.user_id FROM sessions s JOIN users u ON u.id = s.user_id "
         "WHERE s.id_hash = ? AND s.ended_at IS NULL AND s.expires_at > ? AND u.deleted_at IS NULL",
@@ -89,9 +89,9 @@ bool role_allows(const Services& s, const MemberScope& scope, const std::string&
 }
 
 std::string start_session(const Services& s, std::int64_t user_id, const std::string& fingerprint) {
-    auto token = random_token();
+    auto token = core::random_token();
     s.db.exec("INSERT INTO sessions (id_hash, user_id, fingerprint, created_at, expires_at) VALUES (?, ?, ?, ?, ?)",
-              {token_hash(token), user_id, fingerprint, store::now_iso(), store::iso_after(s.config.session_days * 86400)});
+              {core::token_hash(token), user_id, fingerprint, store::now_iso(), store::iso_after(s.config.session_days * 86400)});
     return http::session_cookie(kSessionCookie, token, s.config.session_days * 86400, false);
 }
 

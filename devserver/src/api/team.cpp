@@ -1,6 +1,6 @@
 // Invitations: an owner or team manager invites by e-mail; the link's token
 // joins the workspace and, for a new person, lets them choose a first password.
-#include "api/crypto.h"
+#include "core/crypto.h"
 #include "api/realtime.h"
 #include "api/services.h"
 #include "http/body.h"
@@ -42,13 +42,12 @@ Response invite(Services& s, Request& r) {
                            "Some emails are already active members in this workspace");
     Json created = Json::array();
     for (const auto& email : emails) {
-        auto token = random_token();
-        s.db.exec(
+        auto token = core::random_token();
+        auto id = s.db.insert(
             "INSERT INTO invitations (workspace_id, email, token_hash, role_id, invited_by_member_id, created_at, "
             "expires_at) VALUES (?, ?, ?, ?, ?, ?, ?)",
-            {scope.workspace_id, email, token_hash(token), role ? store::Value(*role) : store::Value(nullptr),
+            {scope.workspace_id, email, core::token_hash(token), role ? store::Value(*role) : store::Value(nullptr),
              scope.member_id, store::now_iso(), store::iso_after(kInvitationDays * 86400)});
-        auto id = s.db.last_insert_id();
         std::string link = s.public_url() + "/auth/verify-invitation?token=" + token;
         s.send_mail(email, "You are invited to " + scope.workspace["name"].get<std::string>() + " on Kelvora",
                     "Open this link to join: " + link, "", "", link);
@@ -58,7 +57,7 @@ Response invite(Services& s, Request& r) {
 }
 
 std::optional<Json> invitation_by_token(const Services& s, const std::string& token) {
-    return s.db.row("SELECT * FROM invitations WHERE token_hash = ? AND expires_at > ?", {token_hash(token), store::now_iso()});
+    return s.db.row("SELECT * FROM invitations WHERE token_hash = ? AND expires_at > ?", {core::token_hash(token), store::now_iso()});
 }
 
 Response verify(Services& s, Request& r) {
@@ -76,9 +75,8 @@ Response verify(Services& s, Request& r) {
     if (user) {
         user_id = (*user)["id"].get<std::int64_t>();
     } else {
-        s.db.exec("INSERT INTO users (email, name, email_verified, created_at) VALUES (?, ?, 1, ?)",
-                  {email, email.substr(0, email.find('@')), store::now_iso()});
-        user_id = s.db.last_insert_id();
+        user_id = s.db.insert("INSERT INTO users (email, name, email_verified, created_at) VALUES (?, ?, 1, ?)",
+                              {email, email.substr(0, email.find('@')), store::now_iso()});
     }
     auto name = user ? (*user)["name"].get<std::string>() : email.substr(0, email.find('@'));
     s.db.exec(
@@ -109,7 +107,7 @@ Response set_password(Services& s, Request& r) {
         !(*user)["password_hash"].is_null())
         throw ApiError(400, "t", codes::INVALID_TOKEN, "Invalid or expired token");
     auto user_id = (*user)["id"].get<std::int64_t>();
-    s.db.exec("UPDATE users SET password_hash = ?, email_verified = 1 WHERE id = ?", {hash_password(password), user_id});
+    s.db.exec("UPDATE users SET password_hash = ?, email_verified = 1 WHERE id = ?", {core::hash_password(password), user_id});
     s.db.exec("UPDATE invitations SET password_set_at = ? WHERE id = ?", {store::now_iso(), (*inv)["id"]});
     const auto& fingerprint = r.header("fingerprint");
     // The invitation link proved the address, so this device counts as verified.

@@ -1,6 +1,6 @@
 #include "seed/demo.h"
 
-#include "api/crypto.h"
+#include "core/crypto.h"
 #include "seed/demo_chats.h"
 
 #include <filesystem>
@@ -47,8 +47,7 @@ const Person kPeople[] = {
 enum class Access { All, Read, Write, None };
 
 std::int64_t insert(Db& db, std::string_view sql, const store::Params& params) {
-    db.exec(sql, params);
-    return db.last_insert_id();
+    return db.insert(sql, params);
 }
 
 std::int64_t add_role(Db& db, std::int64_t ws, const std::string& name, const std::map<std::string, Access>& access,
@@ -93,7 +92,7 @@ void clear_all(Db& db) {
 void seed_demo(Db& db, const Config& config) {
     if (db.row("SELECT 1 AS ok FROM users LIMIT 1")) return;
     // One hash for every demo account keeps start-up quick; each real account gets its own.
-    const std::string hash = api::hash_password(config.demo_password);
+    const std::string hash = core::hash_password(config.demo_password);
     const auto now = store::now_iso();
     Db::Transaction tx(db);
     for (std::size_t i = 0; i < kTabs.size(); ++i)

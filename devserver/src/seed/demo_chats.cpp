@@ -1,7 +1,7 @@
 #include "seed/demo_chats.h"
 
-#include "api/chat_records.h"
-#include "api/file_store.h"
+#include "core/create_chat.h"
+#include "core/file_store.h"
 #include "seed/demo_files.h"
 
 #include <chrono>
@@ -110,10 +110,19 @@ public:
     std::int64_t chat(const std::string& type, const Json& name, const Json& case_id, const Json& label, bool is_private,
                       const Member& creator, const std::vector<Member>& members, std::int64_t position,
                       std::int64_t created) {
-        std::vector<std::int64_t> ids;
-        for (const auto& m : members) ids.push_back(m.id);
-        return api::create_chat(db_, workspace_, type, name, case_id, label, is_private, creator.id, ids, position,
-                                iso_at(created));
+        core::NewChat c{.workspace_id = workspace_,
+                        .type = type == "private" ? core::ChatType::Private
+                                : type == "case"  ? core::ChatType::Case
+                                                  : core::ChatType::Group,
+                        .name = name,
+                        .case_id = case_id,
+                        .label_id = label,
+                        .is_private = is_private,
+                        .creator = creator.id,
+                        .position = position,
+                        .created_at = iso_at(created)};
+        for (const auto& m : members) c.members.push_back(m.id);
+        return core::create_chat(db_, c);
     }
 
     std::int64_t say(std::int64_t chat, const Member& from, const std::string& content, std::int64_t at,
@@ -143,7 +152,7 @@ public:
         auto space = db_.row("SELECT id FROM storage_spaces WHERE chat_id = ?", {chat});
         for (std::size_t i = 0; i < files.size(); ++i) {
             const auto& [name, typed] = files[i];
-            auto file = api::store_file(db_, config_.data_dir, workspace_, (*space)["id"].get<std::int64_t>(), owner.id,
+            auto file = core::store_file(db_, config_.data_dir, workspace_, (*space)["id"].get<std::int64_t>(), owner.id,
                                         name, typed.first, *typed.second, iso_at(at));
             attach_.run({message, file, static_cast<std::int64_t>(i)});
         }
@@ -338,21 +347,18 @@ Json role_of(Db& db, std::int64_t workspace, const std::vector<Member>& members)
 }
 
 std::int64_t label(Db& db, std::int64_t workspace, const std::string& name, int position) {
-    db.exec("INSERT INTO chat_labels (workspace_id, name, position) VALUES (?, ?, ?)", {workspace, name, position});
-    return db.last_insert_id();
+    return db.insert("INSERT INTO chat_labels (workspace_id, name, position) VALUES (?, ?, ?)", {workspace, name, position});
 }
 
 std::int64_t client(Db& db, std::int64_t workspace, const std::string& name, const char* type, const std::string& at) {
-    db.exec("INSERT INTO clients (workspace_id, name, type, created_at) VALUES (?, ?, ?, ?)",
+    return db.insert("INSERT INTO clients (workspace_id, name, type, created_at) VALUES (?, ?, ?, ?)",
             {workspace, name, std::string(type), at});
-    return db.last_insert_id();
 }
 
 std::int64_t a_case(Db& db, std::int64_t workspace, std::int64_t client_id, const std::string& name,
                     const std::string& number, const std::string& at) {
-    db.exec("INSERT INTO cases (workspace_id, client_id, name, case_number, created_at) VALUES (?, ?, ?, ?, ?)",
+    return db.insert("INSERT INTO cases (workspace_id, client_id, name, case_number, created_at) VALUES (?, ?, ?, ?, ?)",
             {workspace, client_id, name, number, at});
-    return db.last_insert_id();
 }
 
 void legal_office(Db& db, const Config& config, std::int64_t ws, const MemberIds& ids) {

@@ -109,8 +109,9 @@ std::optional<Json> Db::row(std::string_view sql, const Params& params) {
     return std::move(all[0]);
 }
 
-std::int64_t Db::last_insert_id() {
+std::int64_t Db::insert(std::string_view sql, const Params& params) {
     std::lock_guard lock(mutex_);
+    if (exec(sql, params) == 0) return 0;
     return sqlite3_last_insert_rowid(handle_);
 }
 

@@ -54,7 +54,10 @@ public:
     void exec_script(std::string_view sql);
     Json rows(std::string_view sql, const Params& params = {});
     std::optional<Json> row(std::string_view sql, const Params& params = {});
-    std::int64_t last_insert_id();
+    // Runs an INSERT and answers the new row's id, read under the same lock as the statement: the handlers'
+    // threads share this connection, so a separate read could see another thread's row. 0 when nothing was
+    // inserted (INSERT OR IGNORE of an existing row).
+    std::int64_t insert(std::string_view sql, const Params& params = {});
 
     // Holds the connection for a group of statements; commits unless rolled back or unwound.
     class Transaction {

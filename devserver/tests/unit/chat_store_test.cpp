@@ -2,8 +2,8 @@
 // the files behind the attachments, and counters that follow read positions.
 #include "api/chat_events.h"
 #include "api/chat_records.h"
-#include "api/file_store.h"
-#include "api/crypto.h"
+#include "core/file_store.h"
+#include "core/crypto.h"
 #include "seed/demo.h"
 #include "seed/demo_chats.h"
 #include "store/schema.h"
@@ -20,7 +20,7 @@ using Json = nlohmann::json;
 class ChatStore : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        api::crypto_init();
+        core::crypto_init();
         config_ = new Config();
         config_->data_dir = fs::temp_directory_path() / ("kelvora-chat-store-" + std::to_string(::getpid()));
         fs::remove_all(config_->data_dir);
@@ -90,7 +90,7 @@ TEST_F(ChatStore, SeededFilesExistWithTheirRecordedSize) {
     auto files = db_->rows("SELECT token, size, mime_type FROM files");
     ASSERT_FALSE(files.empty());
     for (const auto& f : files) {
-        auto path = api::stored_file_path(config_->data_dir, f["token"].get<std::string>());
+        auto path = core::stored_file_path(config_->data_dir, f["token"].get<std::string>());
         ASSERT_TRUE(fs::exists(path)) << path;
         EXPECT_EQ(static_cast<std::int64_t>(fs::file_size(path)), f["size"].get<std::int64_t>());
     }

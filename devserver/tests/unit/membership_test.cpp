@@ -1,4 +1,4 @@
-#include "api/crypto.h"
+#include "core/crypto.h"
 #include "api/services.h"
 #include "seed/demo.h"
 #include "store/schema.h"
@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 class Membership : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        api::crypto_init();
+        core::crypto_init();
         dir_ = fs::temp_directory_path() / ("kelvora-membership-" + std::to_string(::getpid()));
         fs::create_directories(dir_);
         db_ = new store::Db((dir_ / "db.sqlite3").string());

@@ -1,5 +1,5 @@
 // Upload bodies and names: the multipart reader and the download name rule.
-#include "api/file_store.h"
+#include "core/file_store.h"
 #include "http/multipart.h"
 
 #include <gtest/gtest.h>
@@ -67,7 +67,7 @@ struct Name {
 class SafeFileName : public testing::TestWithParam<Name> {};
 
 TEST_P(SafeFileName, KeepsOnlyTheLastSegmentWithoutPathOrControlCharacters) {
-    EXPECT_EQ(api::safe_file_name(GetParam().given), GetParam().stored);
+    EXPECT_EQ(core::safe_file_name(GetParam().given), GetParam().stored);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, SafeFileName,
@@ -84,16 +84,16 @@ INSTANTIATE_TEST_SUITE_P(Names, SafeFileName,
 TEST(SafeFileName, CutsLongNamesOnACharacterBoundary) {
     std::string arabic;
     for (int i = 0; i < 100; ++i) arabic += "\xd9\x85";  // 200 bytes
-    auto cut = api::safe_file_name(arabic);
+    auto cut = core::safe_file_name(arabic);
     EXPECT_EQ(cut.size(), 150u);
-    EXPECT_NE(api::safe_file_name(arabic + "x"), "file");
+    EXPECT_NE(core::safe_file_name(arabic + "x"), "file");
 }
 
 TEST(UploadTypes, FollowTheAllowList) {
     for (const char* ok : {"image/png", "application/pdf", "text/plain", "video/webm", "application/x-tar"})
-        EXPECT_TRUE(api::upload_type_allowed(ok)) << ok;
+        EXPECT_TRUE(core::upload_type_allowed(ok)) << ok;
     for (const char* no : {"text/html", "image/svg+xml", "application/x-msdownload", "", "image/png; x"})
-        EXPECT_FALSE(api::upload_type_allowed(no)) << no;
+        EXPECT_FALSE(core::upload_type_allowed(no)) << no;
 }
 
 }  // namespace

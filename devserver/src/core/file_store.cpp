@@ -1,11 +1,11 @@
-#include "api/file_store.h"
+#include "core/file_store.h"
 
-#include "api/crypto.h"
+#include "core/crypto.h"
 
 #include <array>
 #include <fstream>
 
-namespace api {
+namespace core {
 
 bool upload_type_allowed(std::string_view mime) {
     static constexpr std::array<std::string_view, 19> kAllowed = {
@@ -68,11 +68,10 @@ std::int64_t store_file(store::Db& db, const std::filesystem::path& data_dir, st
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         if (!out) throw std::runtime_error("cannot write " + path.string());
     }
-    db.exec("INSERT INTO files (workspace_id, storage_space_id, token, name, mime_type, size, created_by_member_id, "
+    return db.insert("INSERT INTO files (workspace_id, storage_space_id, token, name, mime_type, size, created_by_member_id, "
             "created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
             {workspace_id, storage_space_id, token, name, mime_type, static_cast<std::int64_t>(bytes.size()),
              member_id, created_at});
-    return db.last_insert_id();
 }
 
-}  // namespace api
+}  // namespace core

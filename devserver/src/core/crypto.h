@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace api {
+namespace core {
 
 void crypto_init();                               // once, before any other call
 std::string random_token();                       // 256 random bits, hex
@@ -15,4 +15,4 @@ std::string hash_password(std::string_view password);
 bool verify_password(std::string_view password, const std::string& hash);
 bool equal_constant_time(std::string_view a, std::string_view b);
 
-}  // namespace api
+}  // namespace core

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace api {
+namespace core {
 
 bool upload_type_allowed(std::string_view mime_type);
 // The last path segment of a client's file name, without control or path characters, at most 150 bytes
@@ -22,4 +22,4 @@ std::int64_t store_file(store::Db& db, const std::filesystem::path& data_dir, st
                         std::int64_t storage_space_id, std::int64_t member_id, const std::string& name,
                         const std::string& mime_type, std::string_view bytes, const std::string& created_at);
 
-}  // namespace api
+}  // namespace core

@@ -1,17 +1,19 @@
-#include "api/verification_store.h"
+#include "core/verification_store.h"
 
-#include "api/crypto.h"
+#include "core/crypto.h"
+#include "http/envelope.h"
+#include "rules/verification.h"
 
-namespace api {
+namespace core {
 using http::ApiError;
 namespace codes = http::codes;
 
-IssuedCode issue_code(const Services& s, std::int64_t user_id, const std::string& purpose,
-                      const std::string& fingerprint, const std::string& chain_hash) {
+IssuedCode issue_code(store::Db& db, std::int64_t user_id, const std::string& purpose, const std::string& fingerprint,
+                      const std::string& chain_hash) {
     IssuedCode issued{random_token(), random_code()};
     auto hash = token_hash(issued.token);
     auto lifetime = std::chrono::duration_cast<std::chrono::seconds>(rules::kCodeLifetime).count();
-    s.db.exec(
+    db.exec(
         "INSERT INTO verifications (token_hash, chain_hash, user_id, purpose, fingerprint, code_hash, expires_at, "
         "created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
         {hash, chain_hash.empty() ? hash : chain_hash, user_id, purpose, fingerprint,
@@ -19,22 +21,14 @@ IssuedCode issue_code(const Services& s, std::int64_t user_id, const std::string
     return issued;
 }
 
-void mail_code(const Services& s, const std::string& email, const std::string& purpose, const IssuedCode& issued) {
-    bool reset = purpose == "reset";
-    std::string subject = reset ? "Your Kelvora password reset code" : "Your Kelvora verification code";
-    std::string body = (reset ? "Use this code to reset your password: " : "Use this code to verify your sign-in: ") +
-                       issued.code + "\nThe code expires in 10 minutes.";
-    s.send_mail(email, subject, body, issued.code, issued.token);
-}
-
-Json accept_code(const Services& s, const std::string& token, const std::string& code, const std::string& purpose) {
+store::Json accept_code(store::Db& db, const std::string& token, const std::string& code, const std::string& purpose) {
     auto hash = token_hash(token);
     rules::CodeCheck outcome;
-    std::optional<Json> row;
+    std::optional<store::Json> row;
     {
         // Read and record the try together so parallel guesses cannot exceed the limit.
-        store::Db::Transaction tx(s.db);
-        row = s.db.row("SELECT * FROM verifications WHERE token_hash = ? AND purpose = ?", {hash, purpose});
+        store::Db::Transaction tx(db);
+        row = db.row("SELECT * FROM verifications WHERE token_hash = ? AND purpose = ?", {hash, purpose});
         if (!row)
             throw ApiError(400, "verificationToken", codes::INVALID_VERIFICATION_TOKEN, "Invalid verification token");
         rules::CodeRecord record;
@@ -44,9 +38,9 @@ Json accept_code(const Services& s, const std::string& token, const std::string&
         bool matches = equal_constant_time(token_hash(token + ":" + code), (*row)["code_hash"].get<std::string>());
         outcome = rules::check_code(record, matches, std::chrono::system_clock::now());
         if (outcome == rules::CodeCheck::Accepted)
-            s.db.exec("UPDATE verifications SET verified_at = ? WHERE token_hash = ?", {store::now_iso(), hash});
+            db.exec("UPDATE verifications SET verified_at = ? WHERE token_hash = ?", {store::now_iso(), hash});
         else if (outcome == rules::CodeCheck::WrongCode)
-            s.db.exec("UPDATE verifications SET attempts = attempts + 1 WHERE token_hash = ?", {hash});
+            db.exec("UPDATE verifications SET attempts = attempts + 1 WHERE token_hash = ?", {hash});
         tx.commit();
     }
     switch (outcome) {
@@ -64,4 +58,4 @@ Json accept_code(const Services& s, const std::string& token, const std::string&
     throw ApiError(400, "verificationToken", codes::INVALID_VERIFICATION_TOKEN, "Invalid verification token");
 }
 
-}  // namespace api
+}  // namespace core

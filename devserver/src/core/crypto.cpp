@@ -1,10 +1,10 @@
-#include "api/crypto.h"
+#include "core/crypto.h"
 
 #include <sodium.h>
 
 #include <stdexcept>
 
-namespace api {
+namespace core {
 
 void crypto_init() {
     if (sodium_init() < 0) throw std::runtime_error("libsodium failed to initialise");
@@ -52,4 +52,4 @@ bool equal_constant_time(std::string_view a, std::string_view b) {
     return a.size() == b.size() && sodium_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
-}  // namespace api
+}  // namespace core
