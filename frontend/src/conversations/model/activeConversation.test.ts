@@ -39,13 +39,3 @@ describe('ActiveConversation', () => {
     expect(openConversationId({ ...ids, currentChatContent: section })).toBe(open);
   });
 });
-
-describe('JumpTarget', () => {
-  it('setting one slot clears the four others; clearing empties it', () => {
-    useJumpTarget.getState().setJumpTarget('chat', { chatId: 1, messageId: 2 });
-    useJumpTarget.getState().setJumpTarget('cases-threads', { chatId: '3', messageId: '4' });
-    expect(useJumpTarget.getState()).toMatchObject({ jumpElementChat: null, jumpElementCaseThread: { chatId: '3', messageId: '4' } });
-    useJumpTarget.getState().clearJumpTarget('cases-threads');
-    expect(useJumpTarget.getState().jumpElementCaseThread).toBeNull();
-  });
-});

@@ -1,9 +1,10 @@
 import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import { describe, expect, it } from 'vitest';
-import { translator } from '../../test/translate';
-import { ar } from './ar';
-import { en } from './en';
+import { translator } from '../test/translate';
+import { languageTables } from './texts';
+
+const { en, ar } = languageTables;
 
 function sourceFiles(dir: string): string[] {
   return readdirSync(dir).flatMap((name) => {
@@ -16,7 +17,7 @@ function sourceFiles(dir: string): string[] {
 // Every literal key the views look up: t('…'), translate('…'), and the rule tables' 'section.key' texts.
 const KEY = /\b(?:t|translate)\(\s*'([A-Za-z]+\.[^']+)'|key: '((?:passwordPolicy|appearance)\.[^']+)'|labelKey: '([^']+)'|message: '((?:auth)\.[^']+)'|'(auth\.invalidEmail|auth\.passwordsDoNotMatch)'/g;
 const used = new Set<string>();
-for (const file of sourceFiles(join(__dirname, '../..'))) {
+for (const file of sourceFiles(join(__dirname, '..'))) {
   for (const match of readFileSync(file, 'utf8').matchAll(KEY)) used.add(match.slice(1).find(Boolean)!);
 }
 

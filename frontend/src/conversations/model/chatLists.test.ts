@@ -1,50 +1,27 @@
+import { describe, expect, it, beforeEach } from 'vitest';
+import { chatListParams, chatListQuery, bumpConversation, markKindReadLocally, setMentionCount, setUnreadCount } from './chatLists';
 import { QueryClient } from '@tanstack/react-query';
-import { beforeEach, describe, expect, it } from 'vitest';
-import { ME, chat, ids, msg, timeline } from '../../../test/fixtures';
-import { chatKeys } from '../keys';
-import type { Conversation, TimelineData } from '../types';
-import { bumpConversation, markKindReadLocally, setMentionCount, setUnreadCount } from '../chatLists';
-import { addSessionCounter, readCounters } from './sessionCounters';
-import { insertOptimisticMessage, mergeIncomingMessage, mergeNewerMessages, removeMessage } from '../messageTimeline';
+import { ME, chat, timeline } from '../../test/fixtures';
+import { chatKeys } from './keys';
+import type { Conversation, TimelineData } from './types';
+import { addSessionCounter, readCounters } from './cache/sessionCounters';
+
+describe('section list requests', () => {
+  it.each([
+    ['chat', '', { is_group: false }],
+    ['groups', '?groupsList_search=lit&chatsList_search=x', { is_group: true, type: 'team', search: 'lit' }],
+    ['cases', '?casesChatsList_status=open&other=1', { type: 'case', status: 'open' }],
+  ] as const)('%s with %j asks for %j', (section, search, params) => {
+    expect(chatListParams(section, search)).toEqual(params);
+    expect(chatListQuery(section, search).queryKey).toEqual(['chats-query', JSON.stringify(params)]);
+  });
+});
 
 let client: QueryClient;
 const session = (unread: Record<string, number>, mentions: Record<string, number> = {}) => ({ data: { member_id: ME, unread_chats: unread, unread_mentions: mentions } });
 
 beforeEach(() => {
   client = new QueryClient();
-});
-
-describe('timeline operations on the cache', () => {
-  it('an optimistic message creates the timeline of a conversation never opened', () => {
-    const temp = insertOptimisticMessage(client, msg('', { sender_id: ME }), 42);
-    const data = client.getQueryData<TimelineData>(chatKeys.timeline('42'));
-    expect(ids(data)).toEqual([[temp]]);
-    expect(data?.pageParams).toEqual([1]);
-    expect(temp).toMatch(/^temp_\d+_[0-9a-z]+$/);
-  });
-
-  it('an incoming message for a conversation without timeline creates nothing', () => {
-    mergeIncomingMessage(client, msg('1'), '42', ME);
-    expect(client.getQueryData(chatKeys.timeline('42'))).toBeUndefined();
-  });
-
-  it('an incoming message goes to the unfiltered timeline; newer messages to every timeline of C', () => {
-    client.setQueryData(chatKeys.timeline('1'), timeline(['2']));
-    client.setQueryData(chatKeys.timeline('1', { search: 'x' }), timeline(['2']));
-    client.setQueryData(chatKeys.timeline('11'), timeline(['2']));
-    mergeIncomingMessage(client, msg('3'), '1', ME);
-    expect(ids(client.getQueryData(chatKeys.timeline('1')))).toEqual([['3', '2']]);
-    expect(ids(client.getQueryData(chatKeys.timeline('1', { search: 'x' })))).toEqual([['2']]);
-    mergeNewerMessages(client, [msg('4')], 1);
-    expect(ids(client.getQueryData(chatKeys.timeline('1', { search: 'x' })))).toEqual([['4', '2']]);
-    expect(ids(client.getQueryData(chatKeys.timeline('11')))).toEqual([['2']]);
-  });
-
-  it('removes by id', () => {
-    client.setQueryData(chatKeys.timeline('1'), timeline(['2', '1']));
-    removeMessage(client, 2, '1');
-    expect(ids(client.getQueryData(chatKeys.timeline('1')))).toEqual([['1']]);
-  });
 });
 
 describe('counters', () => {
