@@ -4,7 +4,7 @@ import { LogOut, Repeat } from 'lucide-react';
 import { Button } from '../foundation/ui/Button';
 import { Logo } from '../foundation/ui/Logo';
 import { ConnectionErrorBanner } from '../realtime/ConnectionErrorBanner';
-import { useRealtime } from '../realtime/useRealtime';
+import { useConnectionStatus } from '../realtime/useRealtime';
 import { LanguageSwitch } from '../session/LanguageSwitch';
 import { useSession } from '../session/session';
 import { useLogout } from '../session/useLogout';
@@ -16,7 +16,7 @@ export function WorkspaceHome() {
   const navigate = useNavigate();
   const { session } = useSession();
   const workspace = useWorkspace();
-  const realtime = useRealtime();
+  const realtime = useConnectionStatus();
   const { handleLogout, isLoggingOut } = useLogout();
   const name = session?.display_name ?? session?.email ?? '';
   return (
@@ -35,7 +35,7 @@ export function WorkspaceHome() {
           </Button>
         </div>
       </header>
-      <ConnectionErrorBanner state={realtime} />
+      <ConnectionErrorBanner status={realtime} />
       <section className="flex flex-1 items-center justify-center p-8">
         <div className="max-w-lg rounded-2xl border border-line bg-white p-10 text-center shadow-sm">
           <h1 className="text-2xl font-bold text-ink" data-testid="member-name">

@@ -2,7 +2,7 @@ import { useEffect } from 'react';
 import { Outlet } from 'react-router';
 import { useTranslation } from 'react-i18next';
 import { useQueryClient } from '@tanstack/react-query';
-import { useRealtime } from '../realtime/useRealtime';
+import { useConnectionStatus } from '../realtime/useRealtime';
 import { QueryKeys } from '../foundation/query/queryKeys';
 import { VisitedRefreshers } from '../conversations/pane/VisitedRefreshers';
 import { ModalHost } from '../foundation/shell/ModalHost';
@@ -28,7 +28,7 @@ function useListRefresh(isConnected: boolean) {
 
 export function WorkspaceLayout() {
   const { i18n } = useTranslation();
-  const { isConnected } = useRealtime();
+  const { isConnected } = useConnectionStatus();
   useListRefresh(isConnected);
   useDefaultCurrency();
   return (

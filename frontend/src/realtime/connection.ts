@@ -122,6 +122,15 @@ export function connectRealtime(workspaceId: string | number | null | undefined)
   return { socket, isConnected: false, isLoading: true, isError: false, error: null };
 }
 
+/** Asks the current connection object to connect now; a failed attempt changes nothing. */
+export function retryConnection(): void {
+  try {
+    slot.socket?.connect();
+  } catch {
+    // the connection stays down and its banner stays
+  }
+}
+
 /** Stops the connection (and its reconnection) until someone asks for it again. */
 export function disconnectRealtime(): void {
   if (slot.socket) {

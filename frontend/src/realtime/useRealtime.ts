@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useMemo, useRef, useState } from 'react';
 import { useRealtimeTarget } from './target';
 import { connectRealtime, EMPTY_REALTIME_STATE, loadRealtimeLibrary, type RealtimeState } from './connection';
 
@@ -51,4 +51,20 @@ export function useRealtime(): RealtimeState {
   }, [workspaceId]);
 
   return state;
+}
+
+/** What views may know of the connection: its state, never the socket itself. */
+export interface ConnectionStatus {
+  isConnected: boolean;
+  isLoading: boolean;
+  isError: boolean;
+  error: string | null;
+  /** A connection object exists (it may be down and retrying). */
+  hasConnection: boolean;
+}
+
+export function useConnectionStatus(): ConnectionStatus {
+  const { socket, isConnected, isLoading, isError, error } = useRealtime();
+  const hasConnection = socket !== null;
+  return useMemo(() => ({ isConnected, isLoading, isError, error, hasConnection }), [isConnected, isLoading, isError, error, hasConnection]);
 }

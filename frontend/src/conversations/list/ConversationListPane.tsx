@@ -3,7 +3,7 @@ import { useTranslation } from 'react-i18next';
 import { useLocation } from 'react-router';
 import { UserBar } from './UserBar';
 import { ConnectionErrorBanner } from '../../realtime/ConnectionErrorBanner';
-import { useRealtime } from '../../realtime/useRealtime';
+import { useConnectionStatus } from '../../realtime/useRealtime';
 import { useSession } from '../../session/session';
 import { registerCategoryModals } from './categoryModals';
 import { ConversationRow } from './ConversationRow';
@@ -46,7 +46,7 @@ export interface ConversationListPaneProps {
 export function ConversationListPane({ showUserBar = true }: ConversationListPaneProps) {
   const { t } = useTranslation();
   const { search } = useLocation();
-  const realtime = useRealtime();
+  const realtime = useConnectionStatus();
   const { session, hasChatPermission } = useSession();
   const current = useActiveConversation((state) => state.currentChatContent);
   const section = sectionOf(current);
@@ -117,7 +117,7 @@ export function ConversationListPane({ showUserBar = true }: ConversationListPan
       style={{ width }}
       className="relative flex h-full shrink-0 flex-col border-e border-line bg-white dark:border-white/10 dark:bg-[#1f1f24]"
     >
-      <ConnectionErrorBanner state={realtime} />
+      <ConnectionErrorBanner status={realtime} />
       <ListHeader section={listSection ?? 'chat'} title={title} />
       <div className="min-h-0 flex-1 overflow-y-auto overscroll-contain px-2 py-1.5" onKeyDown={onListKeyDown} aria-label={title} role="group">
         {body()}

@@ -1,6 +1,6 @@
 import { useTranslation } from 'react-i18next';
 import { Briefcase, Hash, MessageCircle } from 'lucide-react';
-import { useRealtime } from '../../realtime/useRealtime';
+import { useConnectionStatus } from '../../realtime/useRealtime';
 import { useSession } from '../../session/session';
 import { sectionOf } from '../list/railTabs';
 import { useActiveConversation } from '../model/activeConversation';
@@ -9,7 +9,7 @@ import { useActiveConversation } from '../model/activeConversation';
 export function ChatTopBar() {
   const { t } = useTranslation();
   const { session, isLegal } = useSession();
-  const { isConnected } = useRealtime();
+  const { isConnected } = useConnectionStatus();
   const section = sectionOf(useActiveConversation((state) => state.currentChatContent));
   const label = section === 'groups' ? t('Chat.Groups') : section === 'cases' ? (isLegal ? t('Chat.Cases') : t('Chat.Projects')) : t('Chat.Chats');
   const Icon = section === 'groups' ? Hash : section === 'cases' ? Briefcase : MessageCircle;

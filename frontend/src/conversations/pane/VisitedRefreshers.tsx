@@ -1,12 +1,12 @@
 import { useEffect, useRef, useState } from 'react';
 import { useMutation, useQueryClient } from '@tanstack/react-query';
-import { useRealtime } from '../../realtime/useRealtime';
+import { useConnectionStatus } from '../../realtime/useRealtime';
 import { catchUpTimeline, chatKeys } from '../model';
 import { useVisited, type VisitedKind } from './visited';
 
 /** A number that grows on every visibility change and on every reconnect after the first connection. */
 function useCatchUpTick(): number {
-  const { isConnected } = useRealtime();
+  const { isConnected } = useConnectionStatus();
   const [tick, setTick] = useState(0);
   const wasConnected = useRef(false);
   useEffect(() => {
