@@ -12,7 +12,10 @@ add_library(kelvora_devserver_core STATIC
   src/api/error_reports.cpp src/api/google_standin.cpp src/api/dev_hooks.cpp src/api/realtime.cpp
   src/api/chat_records.cpp src/api/chats.cpp src/api/chat_labels.cpp src/api/messages.cpp src/api/files.cpp
   src/api/directory.cpp src/api/chat_events.cpp
-  src/seed/demo.cpp src/seed/demo_chats.cpp src/seed/demo_files.cpp)
+  src/rules/thread_rules.cpp src/api/thread_records.cpp src/api/thread_events.cpp src/api/threads.cpp
+  src/api/thread_actions.cpp src/api/message_actions.cpp src/api/task_records.cpp src/api/tasks.cpp
+  src/seed/demo.cpp src/seed/demo_chats.cpp src/seed/demo_files.cpp
+  src/seed/demo_threads.cpp)
 target_link_libraries(kelvora_devserver_core PUBLIC kelvora_socketio kelvora_devserver_options
   PkgConfig::SQLITE3 PkgConfig::SODIUM)
 

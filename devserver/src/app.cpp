@@ -23,6 +23,9 @@ App::App(api::Services& s) : services_(s), cors_(trusted_origins(s.config)), cli
     api::register_message_routes(router_, s);
     api::register_file_routes(router_, s);
     api::register_directory_routes(router_, s);
+    api::register_message_action_routes(router_, s);
+    api::register_thread_routes(router_, s);
+    api::register_task_routes(router_, s);
     if (s.config.dev_hooks) api::register_dev_routes(router_, s);
 }
 

@@ -2,6 +2,7 @@
 
 #include "api/chat_records.h"
 #include "api/realtime.h"
+#include "api/thread_records.h"
 #include "http/body.h"
 
 #include <iostream>
@@ -15,11 +16,6 @@ namespace {
 
 constexpr std::size_t kMaxContentBytes = 200'000;
 constexpr std::size_t kMaxListItems = 500;
-
-struct Sender {
-    std::int64_t workspace_id;
-    std::int64_t member_id;
-};
 
 Json chat_of(const Services& s, const Sender& who, const Json& payload, const char* field) {
     auto id = payload.contains(field) ? http::parse_id(payload[field]) : std::nullopt;
@@ -51,8 +47,9 @@ std::optional<std::int64_t> optional_id(const Json& payload, const char* field) 
 
 bool blank(const std::string& text) { return text.find_first_not_of(" \t\r\n") == std::string::npos; }
 
-Json send_message(Services& s, const Sender& who, const Json& p) {
-    auto chat = chat_of(s, who, p, "chatId");
+}  // namespace
+
+Written write_message(Services& s, const Sender& who, const Json& chat, const Json& p, const ThreadTarget* thread) {
     const auto chat_id = chat["id"].get<std::int64_t>();
     std::string content;
     if (p.contains("content") && !p["content"].is_null()) {
@@ -70,13 +67,16 @@ Json send_message(Services& s, const Sender& who, const Json& p) {
                       {f, who.workspace_id, who.member_id}))
             throw ApiError(422, "attachmentsIds", codes::FILE_NOT_FOUND, "Unknown attachment");
     auto reply_to = optional_id(p, "replyToId");
-    if (reply_to && !s.db.row("SELECT 1 AS ok FROM messages WHERE id = ? AND chat_id = ? AND deleted_at IS NULL",
-                              {*reply_to, chat_id}))
+    // A reply quotes a message of the same timeline: the conversation itself, or the same thread.
+    if (reply_to && !s.db.row("SELECT 1 AS ok FROM messages WHERE id = ? AND chat_id = ? AND deleted_at IS NULL "
+                              "AND thread_id IS ?",
+                              {*reply_to, chat_id, thread ? store::Value(thread->id) : store::Value(nullptr)}))
         throw ApiError(422, "replyToId", codes::MESSAGE_CHAT_NOT_FOUND, "Message not found");
     auto forwarded = optional_id(p, "forwardedFromMessageId");
     if (forwarded) {
-        auto origin = s.db.row("SELECT chat_id FROM messages WHERE id = ? AND deleted_at IS NULL", {*forwarded});
-        // Only what the sender may read can be forwarded.
+        auto origin = s.db.row("SELECT chat_id FROM messages WHERE id = ? AND deleted_at IS NULL AND kind <> 'system'",
+                               {*forwarded});
+        // Only what the sender may read can be forwarded: thread messages are read through their parent.
         if (!origin || !chat_for_member(s, (*origin)["chat_id"].get<std::int64_t>(), who.workspace_id, who.member_id))
             throw ApiError(422, "forwardedFromMessageId", codes::MESSAGE_CHAT_NOT_FOUND, "Message not found");
     }
@@ -84,13 +84,15 @@ Json send_message(Services& s, const Sender& who, const Json& p) {
         throw ApiError(422, "content", codes::REQUIRED_FIELD, "A message needs text, files or a forwarded message");
 
     // Mentions name participants only: members by id, the members of mentioned roles, or everyone.
+    // In a thread the thread decides who may be named (and so brought in) and who "everyone" is.
     auto people = participants_of(s, chat_id);
     std::set<std::int64_t> present;
     for (const auto& x : people) present.insert(x.member_id);
     std::vector<std::int64_t> mentioned;
     auto mention = [&](std::int64_t m) {
-        if (present.count(m) && std::find(mentioned.begin(), mentioned.end(), m) == mentioned.end())
-            mentioned.push_back(m);
+        if (!present.count(m) || std::find(mentioned.begin(), mentioned.end(), m) != mentioned.end()) return;
+        if (thread && !thread->may_mention(m)) return;
+        mentioned.push_back(m);
     };
     for (auto m : id_list(p, "mentionedWorkspaceMembers")) mention(m);
     for (auto role : id_list(p, "mentionedRoleIds"))
@@ -100,43 +102,66 @@ Json send_message(Services& s, const Sender& who, const Json& p) {
             mention(m["member_id"].get<std::int64_t>());
     bool everyone = p.contains("mentionEveryone") && p["mentionEveryone"] == true;
     if (everyone)
+        for (auto m : thread ? thread->everyone : std::vector<std::int64_t>())
+            if (m != who.member_id) mention(m);
+    if (everyone && !thread)
         for (const auto& x : people)
             if (x.member_id != who.member_id) mention(x.member_id);
 
-    std::int64_t id;
+    Written out;
+    out.temp_id = temp_id;
+    out.mentioned = mentioned;
     {
         store::Db::Transaction tx(s.db);
         auto now = store::now_iso();
-        id = s.db.insert("INSERT INTO messages (chat_id, sender_member_id, content, reply_to_id, forwarded_from_id, kind, "
-                  "created_at, mention_everyone) VALUES (?, ?, ?, ?, ?, 'text', ?, ?)",
-                  {chat_id, who.member_id, content, reply_to ? store::Value(*reply_to) : store::Value(nullptr),
+        out.id = s.db.insert("INSERT INTO messages (chat_id, thread_id, sender_member_id, content, reply_to_id, forwarded_from_id, "
+                  "kind, created_at, mention_everyone) VALUES (?, ?, ?, ?, ?, ?, 'text', ?, ?)",
+                  {chat_id, thread ? store::Value(thread->id) : store::Value(nullptr), who.member_id, content,
+                   reply_to ? store::Value(*reply_to) : store::Value(nullptr),
                    forwarded ? store::Value(*forwarded) : store::Value(nullptr), now,
                    static_cast<std::int64_t>(everyone)});
         for (std::size_t i = 0; i < attachments.size(); ++i)
             s.db.exec("INSERT INTO message_attachments (message_id, file_id, position) VALUES (?, ?, ?)",
-                      {id, attachments[i], static_cast<std::int64_t>(i)});
+                      {out.id, attachments[i], static_cast<std::int64_t>(i)});
         for (auto m : mentioned)
-            s.db.exec("INSERT INTO message_mentions (message_id, member_id) VALUES (?, ?)", {id, m});
-        s.db.exec("UPDATE chats SET last_message_at = ?, updated_at = ? WHERE id = ?", {now, now, chat_id});
+            s.db.exec("INSERT INTO message_mentions (message_id, member_id) VALUES (?, ?)", {out.id, m});
+        if (thread) {
+            if (thread->within) thread->within(out.id, now);
+        } else {
+            s.db.exec("UPDATE chats SET last_message_at = ?, updated_at = ? WHERE id = ?", {now, now, chat_id});
+        }
         tx.commit();
     }
-    auto message = message_record(s, *message_row(s, id), people);
+    return out;
+}
+
+namespace {
+
+Json send_message(Services& s, const Sender& who, const Json& p) {
+    auto chat = chat_of(s, who, p, "chatId");
+    const auto chat_id = chat["id"].get<std::int64_t>();
+    auto written = write_message(s, who, chat, p, nullptr);
+    auto message = message_record(s, *message_row(s, written.id), participants_of(s, chat_id));
     const bool group = chat_kind(chat) != "private";
     if (s.live)
         s.live->emit_to_chat(chat_id, "chat:message:new",
                              {{"chatId", std::to_string(chat_id)},
                               {"isGroup", group},
                               {"caseId", id_text(chat["case_id"])},
-                              {"tempMessageId", temp_id},
+                              {"tempMessageId", written.temp_id},
                               {"message", message}});
-    return {{"id", message["id"]}, {"tempMessageId", temp_id}};
+    return {{"id", message["id"]}, {"tempMessageId", written.temp_id}};
 }
 
 Json read_all(Services& s, const Sender& who, const Json& p) {
     auto chat = chat_of(s, who, p, "chatId");
     auto message = optional_id(p, "messageId");
-    if (!message || !s.db.row("SELECT 1 AS ok FROM messages WHERE id = ? AND chat_id = ?", {*message, chat["id"]}))
-        throw ApiError(422, "messageId", codes::MESSAGE_CHAT_NOT_FOUND, "Message not found");
+    auto row = message ? s.db.row("SELECT thread_id FROM messages WHERE id = ? AND chat_id = ?", {*message, chat["id"]})
+                       : std::nullopt;
+    if (!row) throw ApiError(422, "messageId", codes::MESSAGE_CHAT_NOT_FOUND, "Message not found");
+    // Thread messages are read against the parent's id but move the thread's own read position.
+    if (!(*row)["thread_id"].is_null())
+        return {{"read", mark_thread_read(s, (*row)["thread_id"].get<std::int64_t>(), who.member_id, *message)}};
     auto mark = mark_read(s, chat["id"].get<std::int64_t>(), who.member_id, *message);
     return {{"read", mark.message_ids.size()}};
 }
@@ -144,9 +169,10 @@ Json read_all(Services& s, const Sender& who, const Json& p) {
 Json react(Services& s, const Sender& who, const Json& p, bool add) {
     auto chat = chat_of(s, who, p, "chatId");
     auto message = optional_id(p, "messageId");
-    if (!message || !s.db.row("SELECT 1 AS ok FROM messages WHERE id = ? AND chat_id = ? AND deleted_at IS NULL",
-                              {*message, chat["id"]}))
-        throw ApiError(422, "messageId", codes::MESSAGE_CHAT_NOT_FOUND, "Message not found");
+    auto target = message ? s.db.row("SELECT thread_id FROM messages WHERE id = ? AND chat_id = ? AND deleted_at IS NULL",
+                                     {*message, chat["id"]})
+                          : std::nullopt;
+    if (!target) throw ApiError(422, "messageId", codes::MESSAGE_CHAT_NOT_FOUND, "Message not found");
     if (!p.contains("react") || !p["react"].is_string()) throw ApiError(422, "react", codes::REQUIRED_FIELD, "react is required");
     auto emoji = p["react"].get<std::string>();
     bool printable = !emoji.empty() && emoji.size() <= 32;
@@ -165,12 +191,10 @@ Json react(Services& s, const Sender& who, const Json& p, bool add) {
                               {"workspaceMemberId", std::to_string(who.member_id)},
                               {"name", name ? (*name)["display_name"] : Json("")},
                               {"chatId", id_text(chat["id"])},
-                              {"threadId", nullptr}});
+                              {"threadId", id_text((*target)["thread_id"])}});
     }
     return {{"changed", changed > 0}};
 }
-
-using EventFn = Json (*)(Services&, const Sender&, const Json&);
 
 // Runs one event; a client mistake is answered through the acknowledgement (when asked for) and never
 // reaches other members.
@@ -250,6 +274,7 @@ void attach_chat_events(Services& s, const socketio::SocketPtr& socket) {
     bind_event("chat:messages:read-all", [&s, who](const Json& p) { return read_all(s, who, p); });
     bind_event("chat:message:reacted", [&s, who](const Json& p) { return react(s, who, p, true); });
     bind_event("chat:message:unreacted", [&s, who](const Json& p) { return react(s, who, p, false); });
+    bind_event("thread:message:send", [&s, who](const Json& p) { return send_thread_message(s, who, p); });
 }
 
 }  // namespace api

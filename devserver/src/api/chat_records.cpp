@@ -1,6 +1,8 @@
 #include "api/chat_records.h"
 
 #include "api/realtime.h"
+#include "api/task_records.h"
+#include "api/thread_records.h"
 #include "core/create_chat.h"
 #include "http/body.h"
 
@@ -70,6 +72,12 @@ Json brief_chat(const Services& s, std::int64_t chat_id, const Json& fallback_na
     if (!c) return nullptr;
     Json name = (*c)["name"].is_string() ? (*c)["name"] : fallback_name;
     return {{"id", id_text((*c)["id"])}, {"name", name}, {"case_id", id_text((*c)["case_id"])}};
+}
+
+Json forwarded_thread(const Services& s, const Json& thread_id) {
+    if (thread_id.is_null()) return nullptr;
+    auto t = s.db.row("SELECT id, title FROM threads WHERE id = ?", {thread_id});
+    return t ? Json{{"id", id_text((*t)["id"])}, {"name", (*t)["title"]}} : Json(nullptr);
 }
 
 }  // namespace
@@ -150,7 +158,7 @@ Json message_record(const Services& s, const Json& row, const std::vector<Partic
                          {"created_at", (*f)["created_at"]},
                          {"sender", sender_of(*f)},
                          {"chat", brief_chat(s, (*f)["chat_id"].get<std::int64_t>(), (*f)["sender_name"])},
-                         {"thread", nullptr}};
+                         {"thread", forwarded_thread(s, (*f)["thread_id"])}};
     return {
         {"id", std::to_string(id)},
         {"chat_id", id_text(row["chat_id"])},
@@ -170,8 +178,8 @@ Json message_record(const Services& s, const Json& row, const std::vector<Partic
         {"mentions", mentions_of(s, id)},
         {"reply_to", reply},
         {"forwarded_from", forwarded},
-        {"thread", nullptr},
-        {"checklist_items", Json::array()},
+        {"thread", thread_of_message(s, id)},
+        {"checklist_items", row["thread_id"].is_null() ? Json::array() : checklist_items_of(s, id)},
     };
 }
 

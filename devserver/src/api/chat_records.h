@@ -39,6 +39,10 @@ extern const char* const kMessageSelect;
 // The ChatMessage record; receipts are derived from the participants' read positions.
 Json message_record(const Services& s, const Json& row, const std::vector<Participant>& participants);
 std::optional<Json> message_row(const Services& s, std::int64_t message_id);
+// One page of a message timeline (newest first; "direction" and "messageId" from the query).
+// `timeline` is a condition on messages m with one parameter, `owner`.
+http::Response message_cursor(Services& s, const http::Request& r, const std::string& timeline, std::int64_t owner,
+                              const std::vector<Participant>& participants);
 
 // The public address of stored files: the configured origin, else this server's own.
 std::string file_origin(const Services& s);

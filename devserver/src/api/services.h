@@ -84,5 +84,8 @@ void register_chat_label_routes(http::Router& router, Services& s);
 void register_message_routes(http::Router& router, Services& s);
 void register_file_routes(http::Router& router, Services& s);
 void register_directory_routes(http::Router& router, Services& s);
+void register_message_action_routes(http::Router& router, Services& s);
+void register_thread_routes(http::Router& router, Services& s);
+void register_task_routes(http::Router& router, Services& s);
 
 }  // namespace api

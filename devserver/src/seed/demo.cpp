@@ -2,6 +2,7 @@
 
 #include "core/crypto.h"
 #include "seed/demo_chats.h"
+#include "seed/demo_threads.h"
 
 #include <filesystem>
 
@@ -198,6 +199,7 @@ void seed_demo(Db& db, const Config& config) {
     leave(business, bm["omar"], "Medical appointment", "rejected", -6, std::nullopt, std::nullopt, "Quarter-end closing", -9);
     leave(business, bm["hannah"], "Annual leave", "approved", -15, -8, bm["emily"], "", -20);
     seed_chats(db, config, legal, lm, business, bm);
+    seed_threads(db, legal, lm, business, bm);
     tx.commit();
 }
 

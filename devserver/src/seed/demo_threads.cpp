@@ -67,7 +67,11 @@ public:
                   this->id(creator), iso_at(start), iso_at(start), settings.active_period_hours,
                   static_cast<std::int64_t>(settings.allow_mentions)});
         auto creator_name = db_.row("SELECT display_name FROM members WHERE id = ?", {this->id(creator)});
-        db_.insert("INSERT INTO messages (chat_id, sender_member_id, content, kind, created_at, metadata) "
+        // Timelines run by id, so the parent gets the notice only where it falls after its newest message.
+        auto newest = db_.row("SELECT MAX(created_at) AS at FROM messages WHERE chat_id = ? AND thread_id IS NULL", {chat});
+        if (!(*newest)["at"].is_string() || (*newest)["at"].get<std::string>() < iso_at(start)) {
+            db_.exec("UPDATE chats SET last_message_at = ?, updated_at = ? WHERE id = ?", {iso_at(start), iso_at(start), chat});
+            db_.insert("INSERT INTO messages (chat_id, sender_member_id, content, kind, created_at, metadata) "
                    "VALUES (?, NULL, ?, 'system', ?, ?)",
                    {chat, name, iso_at(start),
                     Json{{"system_message_type", "THREAD_CREATED"},
@@ -76,6 +80,7 @@ public:
                          {"new_value", name},
                          {"thread_id", std::to_string(id)}}
                         .dump()});
+        }
         for (auto key : people)
             db_.exec("INSERT OR IGNORE INTO thread_participants (thread_id, member_id, joined_at) VALUES (?, ?, ?)",
                      {id, this->id(key), iso_at(start)});

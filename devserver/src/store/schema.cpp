@@ -7,7 +7,7 @@ namespace store {
 namespace {
 
 // Append new steps at the end; never edit a step that has shipped.
-constexpr std::array<std::string_view, 3> kSteps = {
+constexpr std::array<std::string_view, 4> kSteps = {
     // 1: accounts, sign-in, workspaces, roles and the office records the profile uses.
     R"sql(
 CREATE TABLE users (
@@ -321,6 +321,54 @@ CREATE TABLE cases (
   is_trashed INTEGER NOT NULL DEFAULT 0,
   created_at TEXT NOT NULL
 );
+)sql",
+    // 4: thread settings and read positions, tasks with checklist groups linked to thread messages.
+    R"sql(
+ALTER TABLE threads ADD COLUMN active_period_hours INTEGER NOT NULL DEFAULT 72;
+ALTER TABLE threads ADD COLUMN allow_mentions INTEGER NOT NULL DEFAULT 1;
+ALTER TABLE threads ADD COLUMN updated_at TEXT;
+ALTER TABLE thread_participants ADD COLUMN last_read_at TEXT;
+CREATE INDEX threads_chat ON threads(chat_id, last_message_at);
+CREATE UNIQUE INDEX threads_root_message ON threads(root_message_id) WHERE root_message_id IS NOT NULL;
+CREATE TABLE tasks (
+  id INTEGER PRIMARY KEY,
+  workspace_id INTEGER NOT NULL REFERENCES workspaces(id) ON DELETE CASCADE,
+  thread_id INTEGER REFERENCES threads(id) ON DELETE SET NULL,
+  case_id INTEGER REFERENCES cases(id) ON DELETE SET NULL,
+  name TEXT NOT NULL,
+  status TEXT NOT NULL DEFAULT 'todo' CHECK (status IN ('todo', 'in_progress', 'done')),
+  owner_member_id INTEGER REFERENCES members(id) ON DELETE SET NULL,
+  created_by_member_id INTEGER REFERENCES members(id) ON DELETE SET NULL,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE INDEX tasks_thread ON tasks(thread_id);
+CREATE TABLE task_assignees (
+  task_id INTEGER NOT NULL REFERENCES tasks(id) ON DELETE CASCADE,
+  member_id INTEGER NOT NULL REFERENCES members(id) ON DELETE CASCADE,
+  PRIMARY KEY (task_id, member_id)
+);
+CREATE TABLE checklist_groups (
+  id INTEGER PRIMARY KEY,
+  task_id INTEGER NOT NULL REFERENCES tasks(id) ON DELETE CASCADE,
+  message_id INTEGER REFERENCES messages(id) ON DELETE SET NULL,
+  name TEXT NOT NULL,
+  position INTEGER NOT NULL DEFAULT 0,
+  created_at TEXT NOT NULL
+);
+CREATE INDEX checklist_groups_task ON checklist_groups(task_id, position);
+CREATE TABLE checklist_items (
+  id INTEGER PRIMARY KEY,
+  group_id INTEGER NOT NULL REFERENCES checklist_groups(id) ON DELETE CASCADE,
+  message_id INTEGER REFERENCES messages(id) ON DELETE CASCADE,
+  title TEXT NOT NULL,
+  is_completed INTEGER NOT NULL DEFAULT 0,
+  is_moved INTEGER NOT NULL DEFAULT 0,
+  position INTEGER NOT NULL DEFAULT 0,
+  created_at TEXT NOT NULL
+);
+CREATE INDEX checklist_items_group ON checklist_items(group_id, position);
+CREATE INDEX checklist_items_message ON checklist_items(message_id, position);
 )sql",
 };
 

@@ -108,9 +108,10 @@ TEST_F(ChatStore, CountersFollowTheReadPositionForwardOnly) {
     auto before = counters(s, me)["unread_chats"]["unread_group_chats"].get<std::int64_t>();
     auto unread_here = db_->row("SELECT COUNT(*) AS n FROM messages m JOIN chat_participants p ON p.chat_id = m.chat_id "
                                 "AND p.member_id = ? WHERE m.chat_id = ? AND m.id > COALESCE(p.last_read_message_id, 0) "
-                                "AND m.kind <> 'system' AND m.sender_member_id <> ?",
+                                "AND m.thread_id IS NULL AND m.kind <> 'system' AND m.sender_member_id <> ?",
                                 {me, chat_id, me});
-    auto newest = (*db_->row("SELECT MAX(id) AS id FROM messages WHERE chat_id = ?", {chat_id}))["id"].get<std::int64_t>();
+    auto newest = (*db_->row("SELECT MAX(id) AS id FROM messages WHERE chat_id = ? AND thread_id IS NULL", {chat_id}))["id"]
+                      .get<std::int64_t>();
     auto mark = api::mark_read(s, chat_id, me, newest);
     EXPECT_EQ(static_cast<std::int64_t>(mark.message_ids.size()), (*unread_here)["n"].get<std::int64_t>());
     EXPECT_EQ(counters(s, me)["unread_chats"]["unread_group_chats"].get<std::int64_t>(),

@@ -33,11 +33,12 @@ protected:
 };
 
 TEST_F(StoreTest, MigratesOnceAndInWalMode) {
-    EXPECT_EQ(store::schema_version(*db_), 3);
+    EXPECT_EQ(store::schema_version(*db_), 4);
     store::migrate(*db_);  // a second run changes nothing
-    EXPECT_EQ(store::schema_version(*db_), 3);
+    EXPECT_EQ(store::schema_version(*db_), 4);
     EXPECT_EQ((*db_->row("PRAGMA journal_mode"))["journal_mode"], "wal");
-    for (const char* table : {"chats", "messages", "threads", "sms_messages", "channels", "channel_conversations"})
+    for (const char* table : {"chats", "messages", "threads", "sms_messages", "channels", "channel_conversations", "tasks",
+                              "task_assignees", "checklist_groups", "checklist_items"})
         EXPECT_TRUE(db_->row("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?", {table})) << table;
 }
 
