@@ -295,6 +295,21 @@ void add_unread_counters(const Services& s, std::int64_t workspace_id, std::int6
              "WHERE p.member_id = ? AND c.workspace_id = ? AND c.archived_at IS NULL GROUP BY c.type",
              {member_id, workspace_id}))
         mentions[r["type"].get<std::string>()] = r["n"].get<std::int64_t>();
+    // Threads the member follows count in their parent's section.
+    const std::string thread_join =
+        "FROM thread_participants tp JOIN threads t ON t.id = tp.thread_id JOIN chats c ON c.id = t.chat_id "
+        "JOIN chat_participants p ON p.chat_id = c.id AND p.member_id = tp.member_id "
+        "JOIN messages m ON m.thread_id = t.id AND m.id > COALESCE(tp.last_read_message_id, 0) "
+        "AND m.deleted_at IS NULL AND m.sender_member_id <> tp.member_id ";
+    const std::string thread_where = "WHERE tp.member_id = ? AND c.workspace_id = ? AND c.archived_at IS NULL GROUP BY c.type";
+    for (const auto& r : s.db.rows("SELECT c.type, COUNT(m.id) AS n " + thread_join + "AND m.kind <> 'system' " + thread_where,
+                                   {member_id, workspace_id}))
+        unread[r["type"].get<std::string>()] += r["n"].get<std::int64_t>();
+    for (const auto& r : s.db.rows("SELECT c.type, COUNT(m.id) AS n " + thread_join +
+                                       "JOIN message_mentions mm ON mm.message_id = m.id AND mm.member_id = tp.member_id " +
+                                       thread_where,
+                                   {member_id, workspace_id}))
+        mentions[r["type"].get<std::string>()] += r["n"].get<std::int64_t>();
     session["unread_chats"] = {{"unread_private_chats", unread["private"]},
                                {"unread_group_chats", unread["group"]},
                                {"unread_group_cases", unread["case"]}};

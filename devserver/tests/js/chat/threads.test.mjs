@@ -291,12 +291,16 @@ describe('thread messages', () => {
     const t = await newThread('owner');
     await as.member.post(`/v2/threads/${t.id}/join`, {});
     const parentBefore = (await chatByName(as.member, 'is_group=true&type=team', 'الفريق العام')).unread_count;
+    const sectionCount = async () => (await as.member.get('/v2/profile/my-info')).json.data.unread_chats.unread_group_chats;
+    const sectionBefore = await sectionCount();
     const sent = [];
     for (const n of [1, 2]) sent.push((await sendInThread(socket.owner, t.id, `جديد ${n}`)).data.id);
     assert.equal((await as.member.get(`/v2/threads/${t.id}`)).json.data.unread_count, 2);
+    assert.equal(await sectionCount(), sectionBefore + 2, 'thread messages count in the parent\'s section');
     const ack = await emitAck(socket.member, 'chat:messages:read-all', { chatId: general.id, messageId: sent[1] });
     assert.equal(ack.ok, true);
     assert.equal((await as.member.get(`/v2/threads/${t.id}`)).json.data.unread_count, 0);
+    assert.equal(await sectionCount(), sectionBefore);
     assert.equal((await chatByName(as.member, 'is_group=true&type=team', 'الفريق العام')).unread_count, parentBefore);
   });
 
