@@ -3,6 +3,7 @@
 #include "api/chat_events.h"
 #include "api/chat_records.h"
 #include "api/realtime.h"
+#include "api/thread_records.h"
 #include "http/body.h"
 
 #include <algorithm>
@@ -181,6 +182,13 @@ Response mark_all_read(Services& s, Request& r) {
                                {c["id"]});
         if (newest && (*newest)["id"].is_number_integer())
             mark_read(s, c["id"].get<std::int64_t>(), scope.member_id, (*newest)["id"].get<std::int64_t>());
+        // The section's counters include the threads the member follows there.
+        for (const auto& t : s.db.rows("SELECT t.id, (SELECT MAX(m.id) FROM messages m WHERE m.thread_id = t.id) AS newest "
+                                       "FROM threads t JOIN thread_participants tp ON tp.thread_id = t.id "
+                                       "AND tp.member_id = ? WHERE t.chat_id = ?",
+                                       {scope.member_id, c["id"]}))
+            if (t["newest"].is_number_integer())
+                mark_thread_read(s, t["id"].get<std::int64_t>(), scope.member_id, t["newest"].get<std::int64_t>());
     }
     return http::ok(nullptr, "Marked as read");
 }

@@ -304,6 +304,18 @@ describe('thread messages', () => {
     assert.equal((await chatByName(as.member, 'is_group=true&type=team', 'الفريق العام')).unread_count, parentBefore);
   });
 
+  it('mark-all-read-by-type also reads the threads followed in that section', async () => {
+    const consult = await chatByName(as.owner, 'is_group=true&type=team', 'الاستشارات القانونية');
+    const trial = await threadByName(as.owner, consult.id, 'فترة التجربة');
+    assert.equal(trial.unread_count, 2);
+    assert.equal((await as.owner.patch('/v2/chats/mark-all-read-by-type', { chat_type: 'group' })).status, 200);
+    const info = (await as.owner.get('/v2/profile/my-info')).json.data;
+    assert.equal(info.unread_chats.unread_group_chats, 0);
+    assert.equal((await as.owner.get(`/v2/threads/${trial.id}`)).json.data.unread_count, 0);
+    const memo = await threadByName(as.owner, caseChat.id, 'إعداد مذكرة الدفاع');
+    assert.equal(memo.unread_count, 1, 'case threads wait for the case section');
+  });
+
   it('refuses a thread the sender cannot read and an unknown thread', async () => {
     const memo = await threadByName(as.owner, caseChat.id, 'إعداد مذكرة الدفاع');
     const cases = [[memo.id, 'ERZ_0001'], ['999999999', 'ERCH_0008'], [undefined, 'ERV_0002']];
