@@ -110,8 +110,10 @@ Response change_checklist(Services& s, Request& r) {
     Json message_id = group["message_id"];
     if (body.contains("message_id") && !body["message_id"].is_null()) {
         auto m = http::parse_id(body["message_id"]);
-        if (!m || !s.db.row("SELECT 1 AS ok FROM messages WHERE id = ? AND deleted_at IS NULL AND thread_id IS NOT NULL",
-                            {*m}))
+        // Items hang off messages of the task's own thread.
+        if (!m || !s.db.row("SELECT 1 AS ok FROM messages m JOIN tasks t ON t.thread_id = m.thread_id "
+                            "WHERE m.id = ? AND t.id = ? AND m.deleted_at IS NULL",
+                            {*m, group["task_id"]}))
             throw ApiError(422, "message_id", codes::MESSAGE_CHAT_NOT_FOUND, "Message not found");
         message_id = *m;
     }

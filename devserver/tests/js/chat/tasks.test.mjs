@@ -113,6 +113,11 @@ describe('PATCH /tasks/checklist-groups', () => {
       const other = (await as.owner.get(`/v2/tasks/${dues.task_id}`)).json.data.checklist_groups[0].checklist_items[0];
       return { group_id: m.checklist_items[0].checklist_group_id, checklist_items_to_delete: [other.id] };
     }, 404, 'ERB_0007'],
+    ['a message outside the task\'s thread', 'member', async (m) => {
+      const plain = await threadByName(as.owner, general.id, 'ترتيبات دوام رمضان');
+      const other = (await as.member.get(`/v2/threads/${plain.id}/messages/cursor`)).json.data[0];
+      return { group_id: m.checklist_items[0].checklist_group_id, message_id: other.id, checklist_items_to_add: [{ title: 'x' }] };
+    }, 422, 'ERCH_0007'],
     ['an empty title', 'member', (m) => ({ group_id: m.checklist_items[0].checklist_group_id, checklist_items_to_add: [{ title: ' ' }] }), 422, 'ERV_0002'],
     ['an empty name', 'member', (m) => ({ group_id: m.checklist_items[0].checklist_group_id, name: '' }), 422, 'ERV_0002'],
   ];
