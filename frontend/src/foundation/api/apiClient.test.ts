@@ -3,7 +3,7 @@ import type { AddressInfo } from 'node:net';
 import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 import { memoryStorage } from '../../test/translate';
 import { createApiClient, type ApiClientDeps } from './apiClient';
-import { createDeviceIdSource } from './deviceId';
+import { createDeviceIdSource, randomUuid, type RandomSource } from './deviceId';
 import { documentAfter440 } from './headers';
 
 // A real HTTP server on a free port: /echo answers the headers it got, /status/N answers N,
@@ -122,6 +122,26 @@ describe('DeviceId', () => {
     expect(ids[0]).toMatch(/^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/);
     expect(setItem).toHaveBeenCalledTimes(1);
     expect(storage.map.get('tovrin_device_id')).toBe(ids[0]);
+  });
+
+  // Plain http on a LAN address has no randomUUID; the id must still be a version-4 UUID.
+  const withoutRandomUuid: RandomSource = { getRandomValues: (array) => crypto.getRandomValues(array) };
+  const fixedBytes = (fill: number): RandomSource => ({ getRandomValues: (array) => array.fill(fill) });
+  it.each([
+    ['random bytes', withoutRandomUuid, /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/],
+    ['all bits set', fixedBytes(0xff), /^ffffffff-ffff-4fff-bfff-ffffffffffff$/],
+    ['no bits set', fixedBytes(0x00), /^00000000-0000-4000-8000-000000000000$/],
+  ])('falls back to getRandomValues without randomUUID (%s)', (_name, source, shape) => {
+    expect(randomUuid(source)).toMatch(shape);
+  });
+
+  it('stores a fallback id like any other and reuses it', async () => {
+    const storage = memoryStorage();
+    const getDeviceId = createDeviceIdSource(() => storage, () => randomUuid(withoutRandomUuid));
+    const id = await getDeviceId();
+    expect(id).toMatch(/^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/);
+    expect(storage.map.get('tovrin_device_id')).toBe(id);
+    expect(randomUuid(withoutRandomUuid)).not.toBe(id);
   });
 
   it('keeps the stored id across page loads', async () => {

@@ -23,6 +23,7 @@ const EN_OVERRIDES: Record<string, string> = {
   CHAT_CANNOT_CHANGE_1_1_CHAT: 'Cannot change a private chat',
   MAX_ATTACHMENT_SIZE_EXCEEDED: 'Maximum attachment size exceeded, you can upload larger files in attachments section.',
   INVALID_ATTACHMENT_MIME_TYPE: 'Invalid attachment file type',
+  MAX_FILE_SIZE_EXCEEDED: 'Maximum file size exceeded',
   SMS_MESSAGE_NOT_FOUND: 'The requested message was not found.',
   CHAT_PARTICIPANT_IDS_MUST_PARTICIPANTS_IN_CHAT: 'Participants must be members of the chat',
   CHAT_PARTICIPANT_IDS_MUST_NOT_INCLUDE_OWNER: 'Participants must not include the chat owner',
