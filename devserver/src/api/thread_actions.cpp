@@ -92,8 +92,15 @@ Response edit_thread(Services& s, Request& r) {
 Response delete_thread(Services& s, Request& r) {
     auto t = target_of(s, r);
     require_manager(s, t);
-    // Its messages go with it; a linked task stays in the task module without its thread.
-    s.db.exec("DELETE FROM threads WHERE id = ?", {t.id});
+    // Its messages go with it; a linked task stays in the task module without its thread, checklists included.
+    {
+        store::Db::Transaction tx(s.db);
+        s.db.exec("UPDATE checklist_items SET message_id = NULL WHERE message_id IN "
+                  "(SELECT id FROM messages WHERE thread_id = ?)",
+                  {t.id});
+        s.db.exec("DELETE FROM threads WHERE id = ?", {t.id});
+        tx.commit();
+    }
     emit_thread_event(s, t.thread, "thread:updated", Json::object());
     if (s.live && !s.db.row("SELECT 1 AS ok FROM threads WHERE chat_id = ? LIMIT 1", {t.thread["chat_id"]}))
         s.live->emit_to_chat(t.thread["chat_id"].get<std::int64_t>(), "chat:updated", Json::object());

@@ -200,6 +200,15 @@ describe('managing a thread', () => {
     assert.equal(gone.json.fields[0].code, 'ERCH_0008');
   });
 
+  it('deleting a task thread keeps the task and its checklist', async () => {
+    const r = await create('owner', { name: 'مهمة تُحذف', with_task: true, first_message: { content: 'قائمة', checklist: [{ title: 'يبقى في المهمة', is_completed: false, is_moved: false }] } });
+    const { id, task_id } = r.json.data;
+    assert.equal((await as.owner.delete(`/v2/threads/${id}`, {})).status, 200);
+    const task = (await as.owner.get(`/v2/tasks/${task_id}`)).json.data;
+    assert.equal(task.thread_id, null);
+    assert.deepEqual(task.checklist_groups.flatMap((g) => g.checklist_items.map((i) => i.title)), ['يبقى في المهمة']);
+  });
+
   it('closes (thread:closed, out of the active list) and a message reopens it (thread:opened)', async () => {
     const t = await newThread();
     const closed = nextEvent(socket.member, 'thread:closed', (p) => p.threadId === t.id);
