@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { describe, expect, it } from 'vitest';
-import { hasMarkup, markdownToHtml, messageHtml, renderMessageContent, withEditedMark } from './content';
+import { createRenderCache, hasMarkup, markdownToHtml, messageHtml, renderMessageContent, withEditedMark } from './content';
 
 function parse(html: string): HTMLElement {
   const box = document.createElement('div');
@@ -34,7 +34,6 @@ describe('hostile content', () => {
     ['vbscript URL', '<a href="vbscript:msgbox(1)">x</a>'],
     ['iframe', '<iframe src="https://evil.example"></iframe>'],
     ['svg with handler', '<svg><g onload="alert(1)"></g></svg>'],
-    ['style sheet', '<style>body{display:none}</style><p>x</p>'],
     ['form posting elsewhere', '<form action="https://evil.example"><input name="password"><button>Go</button></form>'],
     ['object', '<object data="evil.swf"></object>'],
     ['Markdown image with handler-like title', '![a](x.png "t\\" onerror=\\"alert(1)")'],
@@ -48,6 +47,54 @@ describe('hostile content', () => {
       }
     }
     expect(box.querySelector('script, iframe, style, form, object, embed, button')).toBeNull();
+  });
+
+  // After text and inside a paragraph, where the parser keeps each element in the body: only
+  // the forbidden-tag rule can remove it.
+  it.each([
+    ['style', '<p>x<style>body{display:none}</style></p>'],
+    ['form', '<p>x<form action="https://evil.example"><input></form></p>'],
+    ['button', '<p>x<button type="button">Go</button></p>'],
+    ['textarea', '<p>x<textarea>typed</textarea></p>'],
+    ['select', '<p>x<select><option>a</option></select></p>'],
+    ['option', '<p>x<option>a</option></p>'],
+    ['optgroup', '<p>x<optgroup label="g"></optgroup></p>'],
+    ['datalist', '<p>x<datalist id="d"></datalist></p>'],
+    ['dialog', '<p>x<dialog open>fake sign-in</dialog></p>'],
+  ])('a %s element in markup is removed', (tag, content) => {
+    expect(parse(renderMessageContent(content)).querySelector(tag)).toBeNull();
+  });
+
+  // Markup that would draw over the app: inline positioning, the app's own utility classes.
+  it.each([
+    ['a fixed overlay by style', '<div style="position:fixed;inset:0;z-index:9999;background:white">Session expired</div>'],
+    ['a fixed overlay by utility classes', '<div class="fixed inset-0 z-50 bg-white">Session expired</div>'],
+    ['utility classes on a mention span', '<span class="mention fixed inset-0" data-mention-type="member">@x</span>'],
+    ['style on a plain span', '<p><span style="--chat-role-color: red">x</span></p>'],
+    ['a mention colour that calls url()', '<span class="mention" style="--chat-role-color: url(https://evil.example/t.png)">@x</span>'],
+    ['a mention colour followed by positioning', '<span class="mention" style="--chat-role-color: red; position: fixed; inset: 0">@x</span>'],
+    ['a mention colour through var()', '<span class="mention" style="--chat-role-color: var(--x)">@x</span>'],
+    ['Markdown with inline style', '<p style="position:absolute;top:0">x</p>'],
+  ])('%s keeps no style and no foreign class', (_name, content) => {
+    const box = parse(renderMessageContent(content));
+    for (const element of box.querySelectorAll('*')) {
+      expect(element.hasAttribute('style')).toBe(false);
+      expect([...element.classList].filter((name) => !['mention', 'custom-mention'].includes(name))).toEqual([]);
+    }
+    expect(box.textContent).not.toBe('');
+  });
+
+  it.each([
+    ['#ff0000', '--chat-role-color: #ff0000'],
+    ['rgb(10, 127, 63)', '--chat-role-color: rgb(10, 127, 63)'],
+    ['teal', '--chat-role-color: teal'],
+  ])('a mention keeps the role colour %s', (color, style) => {
+    const span = parse(renderMessageContent(`<p><span class="mention custom-mention" data-mention-type="chatRole" style="--chat-role-color: ${color};">@Lawyers</span></p>`)).querySelector('span')!;
+    expect(span.getAttribute('style')).toBe(style);
+  });
+
+  it('keeps the language class of a Markdown code block', () => {
+    expect(parse(renderMessageContent('```ts\nconst a = 1;\n```')).querySelector('code')!.className).toBe('language-ts');
   });
 
   it('keeps the text around what it removes', () => {
@@ -136,9 +183,39 @@ describe('Markdown', () => {
   });
 });
 
-describe('messageHtml', () => {
-  it('answers the same text from its cache and handles missing content', () => {
-    expect(messageHtml('**x**')).toBe(messageHtml('**x**'));
+describe('the render cache', () => {
+  function counting(limit: number) {
+    const parsed: string[] = [];
+    const cache = createRenderCache((text) => {
+      parsed.push(text);
+      return `<p>${text}</p>`;
+    }, limit);
+    return { cache, parsed };
+  }
+
+  it('parses a text once however often it is drawn', () => {
+    const { cache, parsed } = counting(3);
+    expect(cache.get('a')).toBe('<p>a</p>');
+    expect(cache.get('a')).toBe('<p>a</p>');
+    cache.get('b');
+    cache.get('a');
+    expect(parsed).toEqual(['a', 'b']);
+  });
+
+  it('evicts the least recently drawn text past its limit', () => {
+    const { cache, parsed } = counting(2);
+    cache.get('a');
+    cache.get('b');
+    cache.get('a'); // a is now the most recent
+    cache.get('c'); // b goes
+    expect(cache.size).toBe(2);
+    cache.get('a');
+    cache.get('b');
+    expect(parsed).toEqual(['a', 'b', 'c', 'b']);
+  });
+
+  it('renders message content and handles missing content', () => {
+    expect(messageHtml('**x**')).toBe('<p dir="auto"><strong>x</strong></p>\n');
     expect(messageHtml(undefined)).toBe('');
   });
 });

@@ -40,8 +40,46 @@ const MARKDOWN_CONFIG: Config = {
 /** Blocks take their direction from their own first letters: Arabic and English mix in one message. */
 const BLOCKS = new Set(['P', 'LI', 'UL', 'OL', 'BLOCKQUOTE', 'H1', 'H2', 'H3', 'H4', 'H5', 'H6', 'TD', 'TH', 'DIV']);
 
+/**
+ * Classes the renderer's own rules need. Anything else could name one of the app's utility
+ * classes ("fixed inset-0 z-50") and draw outside the message.
+ */
+const ALLOWED_CLASSES = new Set(['mention', 'custom-mention', 'composer-checklist']);
+const CODE_LANGUAGE_CLASS = /^language-[a-z0-9+#_-]{1,32}$/i;
+
+export function allowedClasses(value: string): string {
+  return value
+    .split(/\s+/)
+    .filter((name) => ALLOWED_CLASSES.has(name) || CODE_LANGUAGE_CLASS.test(name))
+    .join(' ');
+}
+
+/** A plain colour: hex, or rgb()/hsl() of numbers; nothing that could call url() or var(). */
+const PLAIN_COLOR = /^(#[0-9a-f]{3,8}|(?:rgb|hsl)a?\(\s*[\d.]+(?:deg|%)?\s*(?:[,\s/]\s*[\d.]+%?\s*){2,3}\)|[a-z]{3,20})$/i;
+const ROLE_COLOR_STYLE = /^\s*--chat-role-color\s*:\s*([^;]*?)\s*;?\s*$/i;
+
+/**
+ * The only style a message keeps is the role colour the composer writes on a mention span,
+ * rewritten from the checked colour. Null drops the attribute.
+ */
+export function allowedStyle(element: Element, value: string): string | null {
+  if (element.tagName !== 'SPAN' || !(element.getAttribute('class') ?? '').split(/\s+/).includes('mention')) return null;
+  const color = ROLE_COLOR_STYLE.exec(value)?.[1] ?? '';
+  return PLAIN_COLOR.test(color) ? `--chat-role-color: ${color}` : null;
+}
+
 /** Links leave the app in a new browsing context that cannot reach back into it. */
 function hardenElements(purifier: Purifier): Purifier {
+  purifier.addHook('uponSanitizeAttribute', (node, data) => {
+    if (data.attrName === 'class') {
+      data.attrValue = allowedClasses(data.attrValue);
+      if (data.attrValue === '') data.keepAttr = false;
+    } else if (data.attrName === 'style') {
+      const style = allowedStyle(node as Element, data.attrValue);
+      if (style === null) data.keepAttr = false;
+      else data.attrValue = style;
+    }
+  });
   purifier.addHook('afterSanitizeAttributes', (node) => {
     const element = node as Element;
     if (BLOCKS.has(element.tagName) && !element.hasAttribute('dir')) element.setAttribute('dir', 'auto');
@@ -112,22 +150,35 @@ export function renderMessageContent(content: string): string {
   return hasMarkup(content) ? sanitizeMarkup(content) : sanitizeMarkdownHtml(markdownToHtml(content));
 }
 
+/** Least recently used first out: a text drawn again moves to the back. */
+export function createRenderCache(render: (text: string) => string, limit: number) {
+  const rendered = new Map<string, string>();
+  return {
+    get(content: string | null | undefined): string {
+      const text = content ?? '';
+      const hit = rendered.get(text);
+      if (hit !== undefined) {
+        rendered.delete(text);
+        rendered.set(text, hit);
+        return hit;
+      }
+      const html = render(text);
+      rendered.set(text, html);
+      if (rendered.size > limit) rendered.delete(rendered.keys().next().value as string);
+      return html;
+    },
+    get size(): number {
+      return rendered.size;
+    },
+  };
+}
+
 // Rows are unmounted and drawn again while scrolling; the same content is parsed once.
 const CACHE_LIMIT = 800;
-const rendered = new Map<string, string>();
+const renderCache = createRenderCache(renderMessageContent, CACHE_LIMIT);
 
 export function messageHtml(content: string | null | undefined): string {
-  const text = content ?? '';
-  const hit = rendered.get(text);
-  if (hit !== undefined) {
-    rendered.delete(text);
-    rendered.set(text, hit);
-    return hit;
-  }
-  const html = renderMessageContent(text);
-  rendered.set(text, html);
-  if (rendered.size > CACHE_LIMIT) rendered.delete(rendered.keys().next().value as string);
-  return html;
+  return renderCache.get(content);
 }
 
 const ESCAPES: Record<string, string> = { '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;', "'": '&#39;' };
