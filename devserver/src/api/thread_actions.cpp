@@ -14,7 +14,7 @@ namespace codes = http::codes;
 
 namespace {
 
-constexpr std::size_t kMaxNameBytes = 100;
+constexpr std::size_t kMaxNameBytes = 400;  // about 100 characters of Arabic text
 
 std::int64_t path_id(const Request& r, const char* name = "id") {
     auto id = http::parse_id_text(r.path_params.at(name));

@@ -145,6 +145,7 @@ describe('creating a thread', () => {
     ['a private conversation as parent', 'owner', async () => ({ name: 'x', chat_id: (await chatByName(as.owner, 'is_group=false', 'سارة العتيبي')).id }), 422, 'ERB_0002'],
     ['a message of another conversation', 'owner', async () => ({ name: 'x', message_id: (await as.owner.get(`/v2/chats/${caseChat.id}/messages/cursor`)).json.data[0].id }), 422, 'ERCH_0007'],
     ['an empty name', 'owner', () => ({ name: '   ' }), 422, 'ERV_0002'],
+    ['a name over 400 bytes', 'owner', () => ({ name: 'س'.repeat(201) }), 422, 'ERV_0001'],
     ['a first message with nothing in it', 'owner', () => ({ name: 'x', first_message: { content: '' } }), 422, 'ERV_0002'],
   ];
   for (const [name, who, body, status, code] of refusals) {
