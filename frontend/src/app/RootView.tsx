@@ -7,6 +7,7 @@ import { config } from '../foundation/config';
 import { shouldSilenceConsole, silenceConsole } from '../foundation/config/console';
 import { watchNetworkStatus } from '../foundation/api/networkStatus';
 import { setUpLanguage } from '../foundation/i18n/i18n';
+import { LanguageDirection } from '../foundation/i18n/LanguageDirection';
 import { languageTables } from './texts';
 import { queryClient } from '../foundation/query/queryClient';
 import { AppChrome } from '../foundation/shell/AppChrome';
@@ -24,8 +25,10 @@ export default function RootView() {
   return (
     <GoogleSignInProvider clientId={config.GOOGLE_CLIENT_ID}>
       <QueryClientProvider client={queryClient}>
-        <AppChrome />
-        <RouterProvider router={router} />
+        <LanguageDirection>
+          <AppChrome />
+          <RouterProvider router={router} />
+        </LanguageDirection>
       </QueryClientProvider>
     </GoogleSignInProvider>
   );

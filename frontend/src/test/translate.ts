@@ -7,13 +7,14 @@ import { errorsAr, errorsEn } from '../foundation/i18n/errorTexts';
 const tables = { en: { ...languageTables.en, errors: errorsEn }, ar: { ...languageTables.ar, errors: errorsAr } };
 
 export function translator(language: 'en' | 'ar') {
-  return (key: string): string => {
+  return (key: string, options?: Record<string, unknown>): string => {
     let node: unknown = tables[language];
     for (const part of key.split('.')) {
       if (node && typeof node === 'object' && part in (node as object)) node = (node as Record<string, unknown>)[part];
       else return key;
     }
-    return typeof node === 'string' ? node : key;
+    if (typeof node !== 'string') return key;
+    return options ? node.replace(/\{\{(\w+)\}\}/g, (whole, name: string) => (name in options ? String(options[name]) : whole)) : node;
   };
 }
 

@@ -1,7 +1,7 @@
 import { Reply, X } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
 import type { ChatMessage } from '../model';
-import { plainTextOf } from '../model';
+import { replyText } from '../render/replyText';
 
 interface ReplyBarProps {
   target: ChatMessage;
@@ -10,7 +10,7 @@ interface ReplyBarProps {
 
 export function ReplyBar({ target, onClose }: ReplyBarProps) {
   const { t } = useTranslation();
-  const preview = plainTextOf(target.content ?? '');
+  const preview = replyText(target.content);
   return (
     <div className="flex items-center gap-3 border-b border-line px-3 py-2 dark:border-white/10" data-testid="reply-bar">
       <Reply className="size-4 shrink-0 text-primary rtl:-scale-x-100" aria-hidden />

@@ -1,9 +1,11 @@
 import { forwardRef, memo, type ComponentPropsWithoutRef } from 'react';
 import { useTranslation } from 'react-i18next';
-import { conversationTitle, isConversationOnline, plainText, type Conversation, type Id } from './fromModel';
+import { conversationTitle, isConversationOnline, type Conversation, type Id } from './fromModel';
 import { CountBadge } from './CountBadge';
 import { GroupAvatar, PersonAvatar } from './ConversationIcon';
+import { rowPreview } from './rowPreview';
 import { rowTime } from './rowTime';
+import { useCalendarPreference } from '../../foundation/preferences/calendar';
 import { useDir } from './useDir';
 
 export interface ConversationRowProps extends Omit<ComponentPropsWithoutRef<'button'>, 'onSelect'> {
@@ -25,8 +27,9 @@ const ConversationRowView = forwardRef<HTMLButtonElement, ConversationRowProps>(
   const mentions = conversation.un_read_mentions_count ?? 0;
   const isPrivate = !conversation.is_group && !conversation.chat_id;
   const online = isPrivate && isConversationOnline(conversation, me);
-  const preview = conversation.last_message ? plainText(conversation.last_message.content ?? '') : '';
-  const time = rowTime(conversation.last_message_at ?? conversation.last_message?.created_at, i18n.language);
+  const preview = rowPreview(conversation.last_message, t);
+  const showHijri = useCalendarPreference((state) => state.showHijri);
+  const time = rowTime(conversation.last_message_at ?? conversation.last_message?.created_at, i18n.language, showHijri);
   return (
     <button
       ref={ref}
@@ -59,10 +62,14 @@ const ConversationRowView = forwardRef<HTMLButtonElement, ConversationRowProps>(
           >
             {title}
           </span>
-          {time && <span className="shrink-0 text-[11px] text-ink-3 tabular-nums dark:text-white/45">{time}</span>}
+          {time.text && (
+            <time data-testid="row-time" title={time.full} className="shrink-0 text-[11px] text-ink-3 tabular-nums dark:text-white/45">
+              {time.text}
+            </time>
+          )}
         </span>
         <span className="mt-0.5 flex items-center gap-1.5">
-          <span dir="auto" style={align} className={`min-w-0 flex-1 truncate text-xs ${unread > 0 ? 'text-ink-2 dark:text-white/70' : 'text-ink-3 dark:text-white/45'}`}>{preview}</span>
+          <span dir="auto" style={align} data-testid="row-preview" className={`min-w-0 flex-1 truncate text-xs ${unread > 0 ? 'text-ink-2 dark:text-white/70' : 'text-ink-3 dark:text-white/45'}`}>{preview}</span>
           {mentions > 0 && (
             <span data-testid="mention-badge" className="inline-flex h-[18px] shrink-0 items-center rounded-full bg-amber-100 px-1.5 text-[11px] font-semibold text-amber-700 dark:bg-amber-400/20 dark:text-amber-300">
               @ {mentions}

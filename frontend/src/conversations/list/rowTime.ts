@@ -1,15 +1,15 @@
-// The short time beside a row: the clock today, the weekday within the last week, else the date.
+// The short time beside a row, in the interface's one clock format and the member's calendar.
+import { dateLanguage, fullDateTime, listTime, parseTime } from '../../foundation/preferences/dateTimes';
 
-const locale = (language: string) => (language === 'ar' ? 'ar-u-nu-latn' : 'en');
+export interface RowTime {
+  text: string;
+  /** Day, date and time for the tooltip. */
+  full: string;
+}
 
-const startOfDay = (date: Date) => new Date(date.getFullYear(), date.getMonth(), date.getDate()).getTime();
-
-export function rowTime(iso: string | null | undefined, language: string, now: Date = new Date()): string {
-  if (!iso) return '';
-  const date = new Date(iso);
-  if (Number.isNaN(date.getTime())) return '';
-  const days = Math.round((startOfDay(now) - startOfDay(date)) / 86_400_000);
-  if (days <= 0) return new Intl.DateTimeFormat(locale(language), { hour: 'numeric', minute: '2-digit' }).format(date);
-  if (days < 7) return new Intl.DateTimeFormat(locale(language), { weekday: 'short' }).format(date);
-  return new Intl.DateTimeFormat(locale(language), { day: 'numeric', month: 'numeric', year: '2-digit' }).format(date);
+export function rowTime(iso: string | null | undefined, language: string, showHijri: boolean, now: Date = new Date()): RowTime {
+  const date = parseTime(iso);
+  if (!date) return { text: '', full: '' };
+  const lang = dateLanguage(language);
+  return { text: listTime(date, lang, showHijri, now), full: fullDateTime(date, lang, showHijri) };
 }

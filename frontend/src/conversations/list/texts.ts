@@ -3,6 +3,12 @@ import type { AreaTexts } from '../../foundation/i18n/textTree';
 export const listTexts: AreaTexts = {
   en: {
     Chat: {
+      rowPreview: {
+        threadCreated: '{{userName}} created the thread {{thread}}',
+        memberAdded: '{{userName}} was added by {{adder}}',
+        memberRemoved: '{{userName}} was removed by {{remover}}',
+        systemNotice: 'Notice',
+      },
       Chats: 'Chats',
       Groups: 'Groups',
       Cases: 'Cases',
@@ -45,6 +51,12 @@ export const listTexts: AreaTexts = {
   },
   ar: {
     Chat: {
+      rowPreview: {
+        threadCreated: 'أنشأ {{userName}} السلسلة {{thread}}',
+        memberAdded: 'أُضيف {{userName}} بواسطة {{adder}}',
+        memberRemoved: 'أُزيل {{userName}} بواسطة {{remover}}',
+        systemNotice: 'إشعار',
+      },
       Chats: 'المحادثات',
       Groups: 'المجموعات',
       Cases: 'القضايا',

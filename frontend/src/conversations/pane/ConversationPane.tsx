@@ -8,6 +8,7 @@ import { MessageTimeline } from './MessageTimeline';
 import { ComposerSkeleton, NoSelectedChat, PaneSkeleton } from './PaneStates';
 import { TimelineSkeleton } from './TimelineStates';
 import { PaneHeader } from './PaneHeader';
+import { ReadMark } from './ReadMark';
 import { PaneComposer, PaneRow } from './paneSlots';
 import { addVisited } from './visited';
 
@@ -41,6 +42,7 @@ function OpenConversation({ conversationId, chatType }: { conversationId: string
   const [detailsOpen, setDetailsOpen] = useState(false);
   const [replyTo, setReplyTo] = useState<ChatMessage | null>(null);
   const clearReply = useCallback(() => setReplyTo(null), []);
+  const renderReadMark = useCallback((message: ChatMessage) => <ReadMark message={message} memberId={memberId} />, [memberId]);
 
   useEffect(() => {
     addVisited('chats', conversationId);
@@ -53,7 +55,7 @@ function OpenConversation({ conversationId, chatType }: { conversationId: string
         <PaneHeader conversation={conversation} chatType={chatType} detailsOpen={detailsOpen} onToggleDetails={() => setDetailsOpen((open) => !open)} />
         {/* Rows and composer come from chunks of their own; each waits in its own place. */}
         <Suspense fallback={<TimelineSkeleton />}>
-          <MessageRowProvider onReply={setReplyTo}>
+          <MessageRowProvider onReply={setReplyTo} renderReadMark={renderReadMark}>
             <MessageTimeline
               conversationId={conversationId}
               chatType={chatType}

@@ -6,7 +6,6 @@ import { firstUnreadMessage, isUnreadFor, visibleMessages } from '../model/timel
 import { idText, type ChatMessage, type Conversation, type ConversationChatType } from '../model/types';
 import { Spinner } from '../../foundation/ui/Spinner';
 import { FloatingButtons } from './FloatingButtons';
-import { ReadMark } from './ReadMark';
 import { TimelineEmpty, TimelineError, TimelineSkeleton } from './TimelineStates';
 import { useJumpToMessage } from './useJumpToMessage';
 import { useReadReporting } from './useReadReporting';
@@ -220,7 +219,6 @@ export function MessageTimeline({ conversationId, chatType, conversation, member
               data-highlighted={highlighted === key || undefined}
               className="relative"
             >
-              <ReadMark message={message} memberId={memberId} />
               {renderRow({ message, previous: position > 0 ? messages[position - 1] : undefined, firstUnread, highlighted: highlighted === key })}
             </div>
           );

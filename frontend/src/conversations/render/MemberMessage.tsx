@@ -21,9 +21,10 @@ export interface MemberMessageProps {
   currentMemberId: string;
   chatType: ConversationChatType;
   blockStart: boolean;
-  /** The block header's time (block starts) and the hover time (continuations). */
+  /** The clock time: in the block header (block starts) and on hover (continuations). */
   blockTime: string;
-  shortTime: string;
+  /** Day, date and time for the tooltip of the row's time. */
+  fullTime: string;
   highlighted: boolean;
   t: RowT;
   language: RowLanguage;
@@ -35,7 +36,7 @@ function hasSelection(): boolean {
   return !!selection && !selection.isCollapsed && selection.toString().trim() !== '';
 }
 
-export function MemberMessage({ message, conversation, currentMemberId, chatType, blockStart, blockTime, shortTime, highlighted, t, language, showHijri }: MemberMessageProps) {
+export function MemberMessage({ message, conversation, currentMemberId, chatType, blockStart, blockTime, fullTime, highlighted, t, language, showHijri }: MemberMessageProps) {
   const environment = useRowEnvironment();
   const [hovered, setHovered] = useState(false);
   const conversationId = idText(conversation?.id) || idText(message.thread_id) || idText(message.chat_id);
@@ -49,6 +50,7 @@ export function MemberMessage({ message, conversation, currentMemberId, chatType
   const reply = message.reply_to && idText(message.reply_to.id) !== '' ? message.reply_to : null;
   const canOpenChat = !monitoring && idText(member?.chat_id) !== '' && senderId !== idText(currentMemberId);
   const hoverActions = environment.renderHoverActions;
+  const readMark = environment.renderReadMark?.(message) ?? null;
 
   const onDoubleClick = environment.onReply
     ? () => {
@@ -84,9 +86,12 @@ export function MemberMessage({ message, conversation, currentMemberId, chatType
           {blockStart ? (
             <SenderAvatar name={senderName} />
           ) : (
-            <span className="invisible block pt-1 text-center text-[10px] leading-4 text-ink-3 group-hover:visible dark:text-zinc-500" dir="ltr">
-              {shortTime}
-            </span>
+            <>
+              <span className="invisible block pt-1 text-center text-[10px] leading-4 text-ink-3 group-hover:visible dark:text-zinc-500" title={fullTime}>
+                {blockTime}
+              </span>
+              {readMark ? <span className="flex justify-center">{readMark}</span> : null}
+            </>
           )}
         </div>
         <div className="min-w-0 flex-1">
@@ -101,9 +106,10 @@ export function MemberMessage({ message, conversation, currentMemberId, chatType
                   {senderName}
                 </span>
               )}
-              <time className="shrink-0 text-[11.5px] text-ink-3 dark:text-zinc-500" dateTime={message.created_at}>
+              <time className="shrink-0 text-[11.5px] text-ink-3 dark:text-zinc-500" dateTime={message.created_at} title={fullTime}>
                 {blockTime}
               </time>
+              {readMark}
             </div>
           ) : null}
           {message.forwarded_from ? <ForwardedBlock forwarded={message.forwarded_from} t={t} language={language} showHijri={showHijri} /> : null}

@@ -6,7 +6,7 @@ import { messageDate, needsDaySeparator, startsBlock } from './grouping';
 import { MemberMessage } from './MemberMessage';
 import { NewMessagesDivider } from './NewMessagesDivider';
 import { SystemMessageRow } from './SystemMessageRow';
-import { blockTime, clockTime } from './times';
+import { clockTime, fullDateTime } from './times';
 import { useRowLocale } from './useRowLocale';
 
 export interface MessageRowProps {
@@ -40,14 +40,16 @@ function MessageRowView({ message, previous, threadParent, conversation, current
   const date = messageDate(message);
   const separator = date && needsDaySeparator(message, previous ?? threadParent) ? <DaySeparator date={date} language={language} showHijri={showHijri} /> : null;
   const divider = firstUnreadId && sameId(message.id, firstUnreadId) ? <NewMessagesDivider /> : null;
-  const header = date ? blockTime(date, new Date(), { language, showHijri, yesterday: (time) => t('Chat.yesterdayAt', { time }) }) : '';
+  // Every row sits under its day's separator, so its time needs no date; the tooltip has it all.
+  const header = date ? clockTime(date, language) : '';
+  const fullTime = date ? fullDateTime(date, language, showHijri) : '';
   const conversationId = idText(conversation?.id) || idText(message.thread_id) || idText(message.chat_id);
   return (
     <div data-message-id={idText(message.id) || message.temp_id} className="flow-root">
       {separator}
       {divider}
       {message.is_system_message ? (
-        <SystemMessageRow message={message} time={header} chatType={chatType} currentMemberId={currentMemberId} conversationId={conversationId} t={t} language={language} />
+        <SystemMessageRow message={message} time={header} fullTime={fullTime} chatType={chatType} currentMemberId={currentMemberId} conversationId={conversationId} t={t} language={language} />
       ) : (
         <MemberMessage
           message={message}
@@ -56,7 +58,7 @@ function MessageRowView({ message, previous, threadParent, conversation, current
           chatType={chatType}
           blockStart={startsBlock(message, previous)}
           blockTime={header}
-          shortTime={date ? clockTime(date, language) : ''}
+          fullTime={fullTime}
           highlighted={highlighted}
           t={t}
           language={language}

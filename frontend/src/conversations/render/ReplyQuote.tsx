@@ -1,7 +1,7 @@
 import { ImageIcon } from 'lucide-react';
-import { plainTextOf } from '../model/plainText';
 import type { ConversationChatType, Id, ReplyTo } from '../model/types';
 import { jumpTo } from './navigation';
+import { replyText } from './replyText';
 import { SenderAvatar } from './SenderAvatar';
 import type { RowT } from './useRowLocale';
 
@@ -14,7 +14,7 @@ interface Props {
 
 export function ReplyQuote({ reply, conversationId, chatType, t }: Props) {
   const name = reply.sender?.name ?? '';
-  const text = plainTextOf(reply.content).replace(/\s+/g, ' ');
+  const text = replyText(reply.content);
   const attachmentOnly = !text && (reply.attachments?.length ?? 0) > 0;
   return (
     <button
@@ -24,14 +24,14 @@ export function ReplyQuote({ reply, conversationId, chatType, t }: Props) {
       data-testid="reply-quote"
     >
       <SenderAvatar name={name} size={16} />
-      <span className="shrink-0 font-semibold text-ink-2 group-hover/quote:underline dark:text-zinc-300">{name}</span>
+      <bdi className="shrink-0 font-semibold text-ink-2 group-hover/quote:underline dark:text-zinc-300">{name}</bdi>
       {attachmentOnly ? (
         <span className="inline-flex min-w-0 items-center gap-1 italic">
           {t('Chat.Click to see attachment')}
           <ImageIcon size={14} aria-hidden />
         </span>
       ) : (
-        <span className="truncate group-hover/quote:text-ink-2 dark:group-hover/quote:text-zinc-200">{text}</span>
+        <span dir="auto" className="truncate group-hover/quote:text-ink-2 dark:group-hover/quote:text-zinc-200">{text}</span>
       )}
     </button>
   );

@@ -13,6 +13,8 @@ import type { RowT } from './useRowLocale';
 interface Props {
   message: ChatMessage;
   time: string;
+  /** Day, date and time for the tooltip of the time. */
+  fullTime?: string;
   chatType: ConversationChatType;
   currentMemberId: Id;
   conversationId: Id;
@@ -24,17 +26,18 @@ const linkClass = 'font-semibold text-ink hover:text-primary hover:underline dar
 
 function Link({ onClick, children }: { onClick: () => void; children?: ReactNode }) {
   return (
-    <button type="button" className={linkClass} onClick={onClick}>
+    // Names keep their own direction inside the translated sentence.
+    <button type="button" dir="auto" className={linkClass} onClick={onClick}>
       {children}
     </button>
   );
 }
 
 /** A notice written by the server: centred, no avatar; it can carry reactions. */
-export function SystemMessageRow({ message, time, chatType, currentMemberId, conversationId, t, language }: Props) {
+export function SystemMessageRow({ message, time, fullTime, chatType, currentMemberId, conversationId, t, language }: Props) {
   const { onContextMenu } = useRowEnvironment();
   const view = systemView(message);
-  const timeNode = <time className="text-ink-3 dark:text-zinc-500" />;
+  const timeNode = <time className="text-ink-3 dark:text-zinc-500" dateTime={message.created_at} title={fullTime} />;
 
   let icon = <Info size={15} aria-hidden />;
   let text: ReactNode;

@@ -16,6 +16,8 @@ export interface MessageRowEnvironment {
   renderHoverActions?: (message: ChatMessage) => ReactNode;
   /** The checklist of a task-thread message. */
   renderChecklist?: (message: ChatMessage) => ReactNode;
+  /** The read mark of the member's own message, drawn beside its time. */
+  renderReadMark?: (message: ChatMessage) => ReactNode;
 }
 
 const EMPTY_MEMBERS: ReadonlyMap<string, ChatMember> = new Map();
@@ -29,12 +31,12 @@ export type MessageRowProviderProps = Omit<MessageRowEnvironment, 'members' | 'p
  * Wrap a timeline in this once. Keep the callbacks stable (useCallback): a new value here
  * redraws every row.
  */
-export function MessageRowProvider({ children, onReply, onContextMenu, renderHoverActions, renderChecklist }: MessageRowProviderProps) {
+export function MessageRowProvider({ children, onReply, onContextMenu, renderHoverActions, renderChecklist, renderReadMark }: MessageRowProviderProps) {
   const lookup = useTeamLookupQuery();
   const members = lookup.data ?? EMPTY_MEMBERS;
   const value = useMemo(
-    () => ({ provided: true, members, onReply, onContextMenu, renderHoverActions, renderChecklist }),
-    [members, onReply, onContextMenu, renderHoverActions, renderChecklist],
+    () => ({ provided: true, members, onReply, onContextMenu, renderHoverActions, renderChecklist, renderReadMark }),
+    [members, onReply, onContextMenu, renderHoverActions, renderChecklist, renderReadMark],
   );
   return <RowEnvironment.Provider value={value}>{children}</RowEnvironment.Provider>;
 }

@@ -20,9 +20,9 @@ describe('times', () => {
     ['yesterday', new Date(2026, 2, 9, 23, 59), 'en', false, 'Y, 11:59 PM'],
     ['yesterday across a month', new Date(2026, 1, 28, 8, 0), 'en', false, '02/28/2026, 08:00 AM'],
     ['older, English', new Date(2026, 0, 4, 14, 2), 'en', false, '01/04/2026, 02:02 PM'],
-    ['older, Arabic', new Date(2026, 0, 4, 14, 2), 'ar', false, '2026/01/04, 02:02 م'],
+    ['older, Arabic', new Date(2026, 0, 4, 14, 2), 'ar', false, '2026/01/04، 02:02 م'],
     ['older, Hijri English', new Date(2026, 0, 4, 14, 2), 'en', true, '07/15/1447, 02:02 PM'],
-    ['older, Hijri Arabic', new Date(2026, 0, 4, 14, 2), 'ar', true, '1447/07/15, 02:02 م'],
+    ['older, Hijri Arabic', new Date(2026, 0, 4, 14, 2), 'ar', true, '1447/07/15، 02:02 م'],
   ] as const)('%s', (_name, date, language, showHijri, expected) => {
     expect(blockTime(date, now, { language, showHijri, yesterday })).toBe(expected);
   });

@@ -6,6 +6,7 @@ import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router';
 import { avatarInitial, nameColor } from '../../foundation/ui/nameColor';
 import { AppearanceTab } from '../../foundation/preferences/AppearanceTab';
+import { LanguageSwitch } from '../../foundation/i18n/LanguageSwitch';
 import { Spinner } from '../../foundation/ui/Spinner';
 import { displayNameOf } from '../../session/displayName';
 import { useSession } from '../../session/session';
@@ -125,6 +126,9 @@ export function SettingsDialog({ onClose }: { onClose(): void }) {
               <div className="min-h-0 flex-1 overflow-y-auto p-6">
                 <Tabs.Content value="appearance" className="max-w-xl outline-none" data-testid="settings-appearance">
                   <AppearanceTab displayName={name} nameColor={colour} />
+                  <div className="mt-6">
+                    <LanguageSwitch />
+                  </div>
                 </Tabs.Content>
                 <Tabs.Content value="my profile" className="outline-none" data-testid="settings-my-profile">
                   <div className="flex items-center gap-4">

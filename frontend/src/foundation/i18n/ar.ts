@@ -111,6 +111,9 @@ export const ar: TranslationTable = {
     sample2: 'تشرق الشمس بلطف هذا الصباح',
     sample3: 'الطيور تغرّد خارج نافذتي',
     sample4: 'لنتمشَّ معاً قريباً',
+    language: 'اللغة',
+    languageHint: 'لغة الواجهة واتجاهها',
+    systemLanguage: 'حسب لغة النظام',
   },
 };
 

@@ -109,6 +109,9 @@ export const en = {
     sample2: 'The sun rises gently this morning',
     sample3: 'Birds are singing outside my window',
     sample4: "Let's take a walk together soon",
+    language: 'Language',
+    languageHint: 'The language and direction of the interface',
+    systemLanguage: 'Follow the system',
   },
 };
 

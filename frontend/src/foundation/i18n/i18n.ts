@@ -3,10 +3,10 @@ import LanguageDetector from 'i18next-browser-languagedetector';
 import { initReactI18next, useTranslation } from 'react-i18next';
 import { errorTextWith } from '../errors/errorText';
 import { fieldErrorMappingWith, type MappableForm } from '../errors/fieldErrorMapping';
-import { PreferenceNames, readCookie, writeCookie } from '../preferences/cookies';
+import { PreferenceNames, readCookie, removeCookie, writeCookie } from '../preferences/cookies';
 import { useGlobalLoading } from '../shell/modalStack';
 import { errorsAr, errorsEn } from './errorTexts';
-import { directionOf, normaliseLanguage, startLanguage } from './language';
+import { directionOf, normaliseLanguage, startLanguageFor, systemLanguage, type LanguageChoice } from './language';
 import type { LanguageTables } from './textTree';
 
 export const i18n = i18next.createInstance();
@@ -41,7 +41,7 @@ export function setUpLanguage(tables: LanguageTables): Promise<unknown> {
     } catch (error) {
       console.error('Failed to read the locale preference:', error);
     }
-    return changeLanguage(startLanguage(stored, i18n.language));
+    return changeLanguage(startLanguageFor(followsSystemLanguage(), currentSystemLanguage(), stored, i18n.language));
   }).finally(() => useGlobalLoading.getState().setLoading(false));
 }
 
@@ -50,6 +50,31 @@ export function changeLanguage(code: string): Promise<unknown> {
   document.documentElement.setAttribute('dir', directionOf(code));
   document.documentElement.setAttribute('lang', code);
   return i18n.changeLanguage(code);
+}
+
+const currentSystemLanguage = () => systemLanguage(typeof navigator === 'undefined' ? undefined : navigator.languages?.length ? navigator.languages : [navigator.language]);
+
+function followsSystemLanguage(): boolean {
+  try {
+    return readCookie(PreferenceNames.followSystemLanguage) === 'true';
+  } catch {
+    return false;
+  }
+}
+
+/** The member's choice as the appearance tab shows it. */
+export function languageChoice(): LanguageChoice {
+  return followsSystemLanguage() ? 'system' : normaliseLanguage(i18n.language);
+}
+
+/** Applies a choice at once; following the system is remembered so later starts follow it too. */
+export function chooseLanguage(choice: LanguageChoice): Promise<unknown> {
+  if (choice === 'system') {
+    writeCookie(PreferenceNames.followSystemLanguage, 'true');
+    return changeLanguage(currentSystemLanguage());
+  }
+  removeCookie(PreferenceNames.followSystemLanguage);
+  return changeLanguage(choice);
 }
 
 /** Runs whenever the language changes: only "ar" and "en" remain. */

@@ -1,5 +1,6 @@
 import { Check, Sun } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
+import { clockTime, dateLanguage } from './dateTimes';
 import { useTheme, type Theme } from './theme';
 
 const SWATCHES: { theme: Theme; colour: string; labelKey: string }[] = [
@@ -7,9 +8,6 @@ const SWATCHES: { theme: Theme; colour: string; labelKey: string }[] = [
   { theme: 'dark', colour: '#1d1d21', labelKey: 'appearance.dark' },
 ];
 
-function timeNow(language: string): string {
-  return new Intl.DateTimeFormat(language === 'ar' ? 'ar-u-nu-latn' : 'en', { hour: 'numeric', minute: '2-digit' }).format(new Date());
-}
 
 /** The appearance tab of the settings dialog: a preview and the two theme swatches. */
 export function AppearanceTab({ displayName, nameColor }: { displayName: string; nameColor: string }) {
@@ -17,7 +15,7 @@ export function AppearanceTab({ displayName, nameColor }: { displayName: string;
   const { theme, toggleTheme } = useTheme();
   const samples = [t('appearance.sample1'), t('appearance.sample2'), t('appearance.sample3'), t('appearance.sample4')];
   const initials = displayName.trim().slice(0, 1);
-  const time = timeNow(i18n.language);
+  const time = clockTime(new Date(), dateLanguage(i18n.language));
   return (
     <div className="space-y-6">
       <div className="space-y-4 rounded-2xl border border-line bg-surface-2 p-4 dark:border-white/10 dark:bg-white/5">
@@ -28,9 +26,10 @@ export function AppearanceTab({ displayName, nameColor }: { displayName: string;
             </span>
             <div className="min-w-0">
               <p className="text-sm">
-                <span className="font-semibold" style={{ color: nameColor }}>
+                {/* The name keeps its own direction; the time stays whole beside it. */}
+                <bdi className="font-semibold" style={{ color: nameColor }}>
                   {displayName}
-                </span>{' '}
+                </bdi>{' '}
                 <span className="text-xs text-ink-3">{time}</span>
               </p>
               {group[1] === 'sun' ? (

@@ -3,6 +3,8 @@
 export const PreferenceNames = {
   theme: 'theme',
   locale: 'locale',
+  /** "true" while the language follows the system's instead of a choice of the member. */
+  followSystemLanguage: 'followSystemLanguage',
   showAuthSkeleton: 'showAuthSkeleton',
   authPortal: '_ATH_P',
 } as const;

@@ -31,14 +31,14 @@ export function hijriParts(date: Date): { day: number; month: number; year: numb
   return { day: value('day'), month: value('month'), year: value('year') };
 }
 
-/** "<weekday> <day> <month name>(<month number>) <year>", Hijri or Gregorian. */
+/** "<weekday> <day> <month name> (<month number>) <year>", Hijri or Gregorian. */
 export function dayLabel(date: Date, language: string, showHijri: boolean): string {
   const lang: Language = language === 'en' ? 'en' : 'ar';
   const weekday = WEEKDAYS[lang][date.getDay()];
   if (showHijri) {
     const { day, month, year } = hijriParts(date);
-    return `${weekday} ${day} ${HIJRI_MONTHS[lang][month - 1]}(${month}) ${year}`;
+    return `${weekday} ${day} ${HIJRI_MONTHS[lang][month - 1]} (${month}) ${year}`;
   }
   const month = date.getMonth() + 1;
-  return `${weekday} ${date.getDate()} ${GREGORIAN_MONTHS[lang][month - 1]}(${month}) ${String(date.getFullYear()).padStart(4, '0')}`;
+  return `${weekday} ${date.getDate()} ${GREGORIAN_MONTHS[lang][month - 1]} (${month}) ${String(date.getFullYear()).padStart(4, '0')}`;
 }

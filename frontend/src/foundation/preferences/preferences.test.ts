@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { directionOf, normaliseLanguage, startLanguage } from '../i18n/language';
+import { directionOf, normaliseLanguage, startLanguage, startLanguageFor, systemLanguage } from '../i18n/language';
 import { showHijriFor } from './calendar';
 import { cookieAssignment, cookieRemoval, readCookie } from './cookies';
 import { dayLabel, hijriParts } from './dayLabel';
@@ -11,10 +11,10 @@ describe('dayLabel', () => {
   // 15 December 2026 is a Tuesday; in Umm al-Qura it is 6 Rajab 1448.
   const day = new Date(2026, 11, 15, 9, 30);
   it.each([
-    ['en', false, 'Tuesday 15 December(12) 2026'],
-    ['ar', false, 'الثلاثاء 15 ديسمبر(12) 2026'],
-    ['en', true, 'Tuesday 6 Rajab(7) 1448'],
-    ['ar', true, 'الثلاثاء 6 رجب(7) 1448'],
+    ['en', false, 'Tuesday 15 December (12) 2026'],
+    ['ar', false, 'الثلاثاء 15 ديسمبر (12) 2026'],
+    ['en', true, 'Tuesday 6 Rajab (7) 1448'],
+    ['ar', true, 'الثلاثاء 6 رجب (7) 1448'],
   ])('%s, Hijri %s', (language, hijri, text) => {
     expect(dayLabel(day, language, hijri)).toBe(text);
   });
@@ -75,5 +75,23 @@ describe('device preferences', () => {
     expect(readJson('calendarType', storage)).toBeUndefined();
     expect(readJson('ok', storage)).toBe('Gregorian');
     expect(readJson('missing', storage)).toBeUndefined();
+  });
+});
+
+describe('language choice', () => {
+  it.each([
+    ['a French system', ['fr-FR', 'en'], 'ar'],
+    ['an English (US) system', ['en-US'], 'en'],
+    ['no system languages', [], 'ar'],
+  ])('%s gives %s', (_name, languages, expected) => {
+    expect(systemLanguage(languages)).toBe(expected);
+  });
+
+  it.each([
+    ['following the system wins over a stored choice', true, 'en', 'ar', 'ar', 'en'],
+    ['a stored choice wins otherwise', false, 'en', 'ar', 'en', 'ar'],
+    ['without a stored choice the detected language', false, 'ar', undefined, 'en', 'en'],
+  ] as const)('%s', (_name, follow, system, stored, detected, expected) => {
+    expect(startLanguageFor(follow, system, stored, detected)).toBe(expected);
   });
 });

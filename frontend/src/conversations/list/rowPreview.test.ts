@@ -1,0 +1,27 @@
+import { describe, expect, it } from 'vitest';
+import { translator } from '../../test/translate';
+import { rowPreview } from './rowPreview';
+
+const strip = (text: string) => text.replace(/[\u2068\u2069]/g, '');
+
+describe('row preview', () => {
+  it.each([
+    ['a member message', 'en', { content: '<p>Hello <b>team</b></p>', message_type: 'text' }, 'Hello team'],
+    ['a thread created notice', 'en', { content: '', message_type: 'system', metadata: { system_message_type: 'THREAD_CREATED', actor_name: 'Sara', new_value: 'Contracts' } }, 'Sara created the thread Contracts'],
+    ['an added member in Arabic', 'ar', { content: '', message_type: 'system', metadata: { system_message_type: 'MEMBER_ADDED', target_name: 'سارة', actor_name: 'Omar' } }, 'أُضيف سارة بواسطة Omar'],
+    ['a removed member', 'en', { content: '', message_type: 'system', metadata: { system_message_type: 'MEMBER_REMOVED', target_name: 'Omar', actor_name: 'Sara' } }, 'Omar was removed by Sara'],
+    ['a notice with its own text', 'en', { content: 'The group was renamed', message_type: 'system', metadata: { system_message_type: 'CHAT_NAME_CHANGED' } }, 'The group was renamed'],
+    ['a notice with no text', 'ar', { content: '', message_type: 'system', metadata: { system_message_type: 'CHAT_CREATED' } }, 'إشعار'],
+  ] as const)('%s', (_name, language, last, expected) => {
+    expect(strip(rowPreview(last, translator(language)))).toBe(expected);
+  });
+
+  it('isolates the names inside the sentence', () => {
+    const text = rowPreview({ message_type: 'system', metadata: { system_message_type: 'MEMBER_ADDED', target_name: 'سارة', actor_name: 'Omar' } }, translator('en'));
+    expect(text).toBe('\u2068سارة\u2069 was added by \u2068Omar\u2069');
+  });
+
+  it('is empty without a message', () => {
+    expect(rowPreview(null, translator('en'))).toBe('');
+  });
+});
