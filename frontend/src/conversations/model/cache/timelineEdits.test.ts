@@ -13,13 +13,15 @@ describe('mergeIncoming', () => {
   it.each<[string, () => TimelineData | undefined, ChatMessage, string[][] | undefined]>([
     ['my echo replaces the optimistic copy', withOptimistic, msg('4', { temp_id: 'temp_1_a', sender_id: ME }), [['4', '3', '2'], ['1']]],
     ['my echo numbered as text replaces it too', withOptimistic, msg('4', { temp_id: 'temp_1_a', sender_id: 7 }), [['4', '3', '2'], ['1']]],
-    ['an echo with an unknown temp id is put first', withOptimistic, msg('4', { temp_id: 'temp_other', sender_id: ME }), [['4', 'temp_1_a', '3', '2'], ['1']]],
-    ["someone else's message with my temp id is put first", withOptimistic, msg('4', { temp_id: 'temp_1_a', sender_id: OTHER }), [['4', 'temp_1_a', '3', '2'], ['1']]],
-    ['a system message never replaces', withOptimistic, msg('4', { temp_id: 'temp_1_a', sender_id: ME, is_system_message: true }), [['4', 'temp_1_a', '3', '2'], ['1']]],
+    ['an echo with an unknown temp id is added below the unconfirmed one', withOptimistic, msg('4', { temp_id: 'temp_other', sender_id: ME }), [['temp_1_a', '4', '3', '2'], ['1']]],
+    ["someone else's message with my temp id is added, not replacing", withOptimistic, msg('4', { temp_id: 'temp_1_a', sender_id: OTHER }), [['temp_1_a', '4', '3', '2'], ['1']]],
+    ['a system message never replaces', withOptimistic, msg('4', { temp_id: 'temp_1_a', sender_id: ME, is_system_message: true }), [['temp_1_a', '4', '3', '2'], ['1']]],
     ['a message without temp id is put first', () => timeline(['3', '2']), msg('4'), [['4', '3', '2']]],
     ['an id already held is not added again', () => timeline(['3', '2'], ['1']), msg('1'), [['3', '2'], ['1']]],
     ['an id held as a number is not added again', () => timeline(['3', '2']), msg('3', { id: 3 }), [['3', '2']]],
     ['no cached timeline: nothing', () => undefined, msg('4'), undefined],
+    ['a late event older than the newest goes to its place', () => timeline(['5', '3']), msg('4'), [['5', '4', '3']]],
+    ['a late event goes below an unconfirmed message', withOptimistic, msg('4'), [['temp_1_a', '4', '3', '2'], ['1']]],
   ])('%s', (_name, make, incoming, expected) => {
     expect(ids(edits.mergeIncoming(make(), incoming, ME))).toEqual(expected);
   });
@@ -71,6 +73,34 @@ describe('mergeNewer', () => {
     ['no entry: none is created', undefined, [msg('1')], undefined],
   ])('%s', (_name, data, list, expected) => {
     expect(ids(edits.mergeNewer(data, list))).toEqual(expected);
+  });
+
+  // The fixture's created_at follows the id's last two digits; `at` sets it by hand.
+  const at = (id: string, second: string) => msg(id, { created_at: `2026-01-01T00:00:${second}Z` });
+  it.each<[string, () => TimelineData, ChatMessage[], string[]]>([
+    ['a catch-up answer that lands after a newer live message goes below it', () => timeline(['6', '3']), [msg('5'), msg('4')], ['6', '5', '4', '3']],
+    ['a list given oldest first is put in order', () => timeline(['3']), [msg('4'), msg('5')], ['5', '4', '3']],
+    ['equal times are ordered by id, as numbers', () => ({ pages: [{ data: [at('9', '10')], hasNextPage: false }], pageParams: [-1] }) as TimelineData, [at('10', '10'), at('100', '10')], ['100', '10', '9']],
+    ['an unconfirmed message stays at the newest end', withOptimistic, [msg('5'), msg('4')], ['temp_1_a', '5', '4', '3', '2']],
+  ])('%s', (_name, make, list, expected) => {
+    expect(ids(edits.mergeNewer(make(), list))![0]).toEqual(expected);
+  });
+
+  it('keeps the catch-up copy of a message already held, once', () => {
+    const merged = edits.mergeNewer(timeline(['4', '3']), [msg('5'), msg('4', { content: 'fresh' })])!;
+    expect(merged.pages[0].data.map((message) => `${message.id}:${message.content}`)).toEqual(['5:m5', '4:fresh', '3:m3']);
+  });
+});
+
+describe('newerFirst', () => {
+  it.each<[string, ChatMessage, ChatMessage, number]>([
+    ['later created_at first', msg('1', { created_at: '2026-01-01T00:00:02Z' }), msg('2', { created_at: '2026-01-01T00:00:01Z' }), -1],
+    ['same time: larger id first', msg('10', { created_at: '2026-01-01T00:00:01Z' }), msg('9', { created_at: '2026-01-01T00:00:01Z' }), -1],
+    ['unconfirmed before confirmed', msg('', { temp_id: 't' }), msg('9'), -1],
+    ['two unconfirmed keep their order', msg('', { temp_id: 'a' }), msg('', { temp_id: 'b' }), 0],
+  ])('%s', (_name, a, b, sign) => {
+    expect(Math.sign(edits.newerFirst(a, b))).toBe(sign);
+    expect(Math.sign(edits.newerFirst(b, a))).toBe(-sign || 0);
   });
 });
 

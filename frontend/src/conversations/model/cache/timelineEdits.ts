@@ -50,10 +50,45 @@ function withoutTemp(message: ChatMessage): ChatMessage {
   return copy;
 }
 
+const createdAt = (message: ChatMessage) => {
+  const parsed = message.created_at ? Date.parse(message.created_at) : NaN;
+  return Number.isNaN(parsed) ? -Infinity : parsed;
+};
+
+/** Ids are decimal text on the platform; compare them as numbers of any length, else as text. */
+function compareIds(a: string, b: string): number {
+  if (/^\d+$/.test(a) && /^\d+$/.test(b)) {
+    const x = a.replace(/^0+(?=\d)/, '');
+    const y = b.replace(/^0+(?=\d)/, '');
+    if (x.length !== y.length) return x.length - y.length;
+  }
+  return a < b ? -1 : a > b ? 1 : 0;
+}
+
+/**
+ * Server order, newest first: later `created_at` first, then the larger id. Messages the server
+ * has not confirmed yet (no id) stay at the newest end, in the order they were written.
+ */
+export function newerFirst(a: ChatMessage, b: ChatMessage): number {
+  const idA = idText(a.id);
+  const idB = idText(b.id);
+  if (idA === '' || idB === '') return idA === '' ? (idB === '' ? 0 : -1) : 1;
+  const byTime = createdAt(b) - createdAt(a);
+  if (byTime !== 0) return byTime;
+  return compareIds(idB, idA);
+}
+
+/** Where a message goes in a newest-first list: before the first message it is newer than. */
+function insertInOrder(list: readonly ChatMessage[], message: ChatMessage): ChatMessage[] {
+  let at = 0;
+  while (at < list.length && newerFirst(list[at], message) <= 0) at += 1;
+  return [...list.slice(0, at), message, ...list.slice(at)];
+}
+
 function prepend(data: TimelineData, message: ChatMessage): TimelineData {
   if (data.pages.length === 0) return { ...data, pages: [emptyPage([message])], pageParams: [1] };
   const [first, ...rest] = data.pages;
-  return { ...data, pages: [{ ...first, data: [message, ...(first.data ?? [])] }, ...rest] };
+  return { ...data, pages: [{ ...first, data: insertInOrder(first.data ?? [], message) }, ...rest] };
 }
 
 /**
@@ -88,13 +123,18 @@ export function newTempMessageId(now: number = Date.now(), random: number = Math
 /** Puts an optimistic message first; a timeline that does not exist yet is made for it. */
 export function insertOptimistic(data: TimelineData | undefined, message: ChatMessage): TimelineData {
   if (!data) return { pages: [emptyPage([message])], pageParams: [1] };
-  return prepend(data, message);
+  if (data.pages.length === 0) return { ...data, pages: [emptyPage([message])], pageParams: [1] };
+  const [first, ...rest] = data.pages;
+  return { ...data, pages: [{ ...first, data: [message, ...(first.data ?? [])] }, ...rest] };
 }
 
-/** Newer messages first in page 0, keeping only the first copy of each id (empty ids always kept). */
+/**
+ * Newer messages into page 0, keeping only the first copy of each id (empty ids always kept)
+ * and server order: a catch-up answer may land after live events that are newer than it.
+ */
 export function mergeNewer(data: TimelineData | undefined, list: readonly ChatMessage[]): TimelineData | undefined {
   if (!data) return data;
-  if (data.pages.length === 0) return { ...data, pages: [emptyPage([...list])], pageParams: [-1] };
+  if (data.pages.length === 0) return { ...data, pages: [emptyPage([...list].sort(newerFirst))], pageParams: [-1] };
   const seen = new Set<string>();
   const merged: ChatMessage[] = [];
   for (const message of [...list, ...(data.pages[0].data ?? [])]) {
@@ -105,6 +145,8 @@ export function mergeNewer(data: TimelineData | undefined, list: readonly ChatMe
     }
     merged.push(message);
   }
+  // Stable: equal keys keep the list's order.
+  merged.sort(newerFirst);
   const [first, ...rest] = data.pages;
   return { ...data, pages: [{ ...first, data: merged }, ...rest] };
 }
