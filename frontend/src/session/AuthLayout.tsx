@@ -26,7 +26,7 @@ export function AuthLayout({ version }: { version?: ReactNode }) {
             <li className="flex items-center gap-3"><Languages className="size-5 shrink-0 text-indigo-300" />{t('auth.brandLine3')}</li>
           </ul>
         </div>
-        <p className="relative flex justify-between text-sm text-white/50">
+        <p className="relative flex justify-between text-sm text-white/75">
           <span>© Kelvora</span>
           {version}
         </p>

@@ -11,11 +11,11 @@ export function LanguageSwitch({ tone = 'light' }: { tone?: 'light' | 'dark' }) 
       type="button"
       lang={next}
       onClick={() => void changeLanguage(next)}
-      aria-label={t('general.language')}
+      title={t('general.language')}
       className={`inline-flex items-center gap-1.5 rounded-lg px-2.5 py-1.5 text-sm font-medium transition-colors focus-visible:outline-2 focus-visible:outline-primary ${colours}`}
       data-testid="language-switch"
     >
-      <Globe className="size-4" />
+      <Globe className="size-4" aria-hidden />
       {next === 'ar' ? t('general.arabic') : t('general.english')}
     </button>
   );

@@ -97,7 +97,7 @@ export function ConversationListPane({ showUserBar = true }: ConversationListPan
       return (
         <Fragment key={id}>
           {index === divider && (
-            <div role="separator" data-testid="contacts-divider" className="flex items-center gap-2 px-3 pt-3 pb-1 text-[11px] font-bold tracking-wide text-ink-3 uppercase dark:text-white/45">
+            <div role="separator" data-testid="contacts-divider" className="flex items-center gap-2 px-3 pt-3 pb-1 text-[11px] font-bold tracking-wide text-ink-3 uppercase">
               <span>{t('Chat.Contacts')}</span>
               <span className="h-px flex-1 bg-line dark:bg-white/10" />
             </div>

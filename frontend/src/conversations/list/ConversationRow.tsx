@@ -63,16 +63,17 @@ const ConversationRowView = forwardRef<HTMLButtonElement, ConversationRowProps>(
             {title}
           </span>
           {time.text && (
-            <time data-testid="row-time" title={time.full} className="shrink-0 text-[11px] text-ink-3 tabular-nums dark:text-white/45">
+            <time data-testid="row-time" title={time.full} className="shrink-0 text-[11px] text-ink-3 tabular-nums">
               {time.text}
             </time>
           )}
         </span>
         <span className="mt-0.5 flex items-center gap-1.5">
-          <span dir="auto" style={align} data-testid="row-preview" className={`min-w-0 flex-1 truncate text-xs ${unread > 0 ? 'text-ink-2 dark:text-white/70' : 'text-ink-3 dark:text-white/45'}`}>{preview}</span>
+          <span dir="auto" style={align} data-testid="row-preview" className={`min-w-0 flex-1 truncate text-xs ${unread > 0 ? 'text-ink-2 dark:text-white/70' : 'text-ink-3'}`}>{preview}</span>
           {mentions > 0 && (
             <span data-testid="mention-badge" className="inline-flex h-[18px] shrink-0 items-center rounded-full bg-amber-100 px-1.5 text-[11px] font-semibold text-amber-700 dark:bg-amber-400/20 dark:text-amber-300">
-              @ {mentions}
+              <span aria-hidden>@ {mentions}</span>
+              <span className="sr-only">{t('Chat.mentionCount', { count: mentions })}</span>
             </span>
           )}
           <CountBadge count={unread} label={t('Chat.unreadCount', { count: unread })} />

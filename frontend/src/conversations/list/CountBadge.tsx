@@ -5,15 +5,16 @@ export function CountBadge({ count, tone = 'primary', className = '', label }: {
   if (!(count > 0)) return null;
   const tones = {
     primary: 'bg-primary text-white',
-    danger: 'bg-rose-500 text-white',
+    danger: 'bg-rose-600 text-white',
     muted: 'bg-ink-3/20 text-ink-2 dark:bg-white/15 dark:text-white/80',
   };
+  // A span's aria-label is not read; the spoken form is a hidden text beside the drawn number.
   return (
     <span
-      aria-label={label}
       className={`inline-flex h-[18px] min-w-[18px] shrink-0 items-center justify-center rounded-full px-1.5 text-[11px] leading-none font-semibold tabular-nums ${tones[tone]} ${className}`}
     >
-      {badgeText(count)}
+      <span aria-hidden={label ? true : undefined}>{badgeText(count)}</span>
+      {label && <span className="sr-only">{label}</span>}
     </span>
   );
 }

@@ -30,28 +30,28 @@ const ICONS: Record<RailTabId, LucideIcon> = {
   logout: UserCog,
 };
 
-type TabButtonProps = ComponentPropsWithoutRef<'button'> & { tab: RailTab; label: string; icon: LucideIcon; active: boolean };
+type TabButtonProps = ComponentPropsWithoutRef<'button'> & { tab: RailTab; label: string; unreadLabel: string; icon: LucideIcon; active: boolean };
 
-const TabButton = forwardRef<HTMLButtonElement, TabButtonProps>(function TabButton({ tab, label, icon: Icon, active, ...rest }, ref) {
+const TabButton = forwardRef<HTMLButtonElement, TabButtonProps>(function TabButton({ tab, label, unreadLabel, icon: Icon, active, ...rest }, ref) {
   return (
     <button
       ref={ref}
       type="button"
       data-testid={`rail-tab-${tab.id}`}
       data-active={active || undefined}
-      aria-label={label}
       aria-current={active ? 'page' : undefined}
       {...rest}
-      className={`group relative flex w-[64px] flex-col items-center gap-1 rounded-xl py-2 text-[10.5px] leading-tight font-medium outline-none transition-colors focus-visible:ring-2 focus-visible:ring-white/70 ${
+      className={`group relative flex w-[64px] flex-col-reverse items-center gap-1 rounded-xl py-2 text-[10.5px] leading-tight font-medium outline-none transition-colors focus-visible:ring-2 focus-visible:ring-white/70 ${
         active ? 'bg-white/15 text-white' : 'text-white/65 hover:bg-white/10 hover:text-white'
       }`}
     >
-      {active && <span aria-hidden className="absolute inset-y-2 -start-[7px] w-1 rounded-e-full bg-white" />}
+      {/* The label comes first so the spoken name starts with the word on screen; drawn under the icon. */}
+      <span className="line-clamp-2 w-full px-0.5 text-center break-words">{label}</span>
       <span className="relative">
         <Icon className="size-[22px]" strokeWidth={active ? 2.2 : 1.8} aria-hidden />
-        <CountBadge count={tab.badge} tone="danger" className="absolute -end-3 -top-2 ring-2 ring-brand-night" />
+        <CountBadge count={tab.badge} tone="danger" label={unreadLabel} className="absolute -end-3 -top-2 ring-2 ring-brand-night" />
       </span>
-      <span className="line-clamp-2 w-full px-0.5 text-center break-words">{label}</span>
+      {active && <span aria-hidden className="absolute inset-y-2 -start-[7px] w-1 rounded-e-full bg-white" />}
     </button>
   );
 });
@@ -83,7 +83,7 @@ export function SectionRail() {
   const renderTab = (tab: RailTab) => {
     const label = t(tab.labelKey);
     const button = (extra: ComponentPropsWithoutRef<'button'> = {}) => (
-      <TabButton tab={tab} label={label} icon={iconOf(tab)} active={tab.id === activeTab} onClick={() => onClick(tab)} {...extra} />
+      <TabButton tab={tab} label={label} unreadLabel={t('Chat.unreadCount', { count: tab.badge })} icon={iconOf(tab)} active={tab.id === activeTab} onClick={() => onClick(tab)} {...extra} />
     );
     if (tab.id === 'logout') {
       return (

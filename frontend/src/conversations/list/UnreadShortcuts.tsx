@@ -27,10 +27,11 @@ export function UnreadShortcuts({ side }: { side: 'left' | 'right' }) {
                   setSection('chat');
                   select('chat', String(conversation.id));
                 }}
-                className="relative flex size-9 items-center justify-center rounded-full text-sm font-bold text-white outline-none transition-transform hover:scale-105 focus-visible:ring-2 focus-visible:ring-white/80"
+                className="relative flex size-9 items-center justify-center rounded-full text-sm font-bold text-white outline-none transition-transform hover:scale-105 focus-visible:ring-2 focus-visible:ring-white/80 before:content-[attr(data-initial)]"
                 style={{ background: nameColor(name) }}
+                // The initial is drawn, not spoken: the name says who it is.
+                data-initial={avatarInitial(name)}
               >
-                {avatarInitial(name)}
                 <CountBadge count={conversation.unread_count ?? 0} tone="danger" className="absolute -end-1.5 -top-1 ring-2 ring-brand-night" />
               </button>
             </Tip>

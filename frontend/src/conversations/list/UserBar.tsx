@@ -24,7 +24,7 @@ export function UserBar({ updateAvailable = false }: { updateAvailable?: boolean
         <span className="block truncate text-[13px] font-semibold text-ink dark:text-white/90" data-testid="user-bar-name">
           {name}
         </span>
-        <span className="block text-[11.5px] text-emerald-600 dark:text-emerald-400">{t('Chat.Online')}</span>
+        <span className="block text-[11.5px] text-emerald-700 dark:text-emerald-400">{t('Chat.Online')}</span>
       </span>
       {SettingsDialog && (
         <Tooltip.Provider>

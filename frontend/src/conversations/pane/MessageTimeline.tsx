@@ -5,10 +5,12 @@ import { useTimelineQuery } from '../model/messageTimeline';
 import { firstUnreadMessage, isUnreadFor, visibleMessages } from '../model/timeline';
 import { idText, type ChatMessage, type Conversation, type ConversationChatType } from '../model/types';
 import { Spinner } from '../../foundation/ui/Spinner';
+import { ArrivalAnnouncer } from './ArrivalAnnouncer';
 import { FloatingButtons } from './FloatingButtons';
 import { TimelineEmpty, TimelineError, TimelineSkeleton } from './TimelineStates';
 import { useJumpToMessage } from './useJumpToMessage';
 import { useReadReporting } from './useReadReporting';
+import { followTimelineKeys } from './timelineKeys';
 import { FIRST_INDEX_BASE, nextFirstItemIndex, unreadButtonIndex } from './timelineRules';
 
 const AT_BOTTOM_PX = 30;
@@ -180,6 +182,7 @@ export function MessageTimeline({ conversationId, chatType, conversation, member
   }, [markerEl, scroller, armed, fetchNextPage, query.isFetchingNextPage]);
 
   useEffect(() => reading.observeIn(scroller), [reading, scroller]);
+  useEffect(() => (scroller ? followTimelineKeys(scroller) : undefined), [scroller]);
 
   const unread = conversation?.unread_count ?? 0;
   const scrollToUnread = () => virtuoso.current?.scrollToIndex({ index: unreadButtonIndex(unread, messages.length), align: 'start', behavior: 'smooth' });
@@ -205,6 +208,8 @@ export function MessageTimeline({ conversationId, chatType, conversation, member
         increaseViewportBy={{ top: 600, bottom: 400 }}
         role="log"
         aria-label={t('Chat.pane.timeline')}
+        // Rows mount and unmount while scrolling; arrivals are spoken by the announcer instead.
+        aria-live="off"
         context={{ hasOlder: !!hasNextPage, setMarker: setMarkerEl, label: t('Chat.pane.loadingOlder') }}
         components={TIMELINE_COMPONENTS}
         itemContent={(index, message) => {
@@ -216,14 +221,17 @@ export function MessageTimeline({ conversationId, chatType, conversation, member
               data-message-key={key}
               data-testid="timeline-message"
               data-message-id={idText(message.id)}
+              role="article"
+              tabIndex={-1}
               data-highlighted={highlighted === key || undefined}
-              className="relative"
+              className="relative outline-none focus-visible:ring-2 focus-visible:ring-focus focus-visible:ring-inset"
             >
               {renderRow({ message, previous: position > 0 ? messages[position - 1] : undefined, firstUnread, highlighted: highlighted === key })}
             </div>
           );
         }}
       />
+      <ArrivalAnnouncer messages={messages} memberId={memberId} />
       <FloatingButtons
         unread={unread}
         atBottom={showAtBottom}

@@ -92,7 +92,7 @@ export function PaneHeader({ conversation, chatType, detailsOpen, onToggleDetail
           <span className="truncate text-[15px] leading-6 font-bold text-ink dark:text-white" data-testid="pane-title">
             {title}
           </span>
-          <span className={`truncate text-xs ${online ? 'text-emerald-600 dark:text-emerald-400' : 'text-ink-3 dark:text-white/50'}`}>{subtitle}</span>
+          <span className={`truncate text-xs ${online ? 'text-emerald-700 dark:text-emerald-400' : 'text-ink-3 dark:text-white/50'}`}>{subtitle}</span>
         </span>
       </TitleTag>
       <div className="ms-auto flex items-center gap-1">

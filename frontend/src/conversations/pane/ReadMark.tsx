@@ -16,7 +16,7 @@ export function ReadMark({ message, memberId }: { message: ChatMessage; memberId
   const Icon = all || readers > 0 ? CheckCheck : Check;
   return (
     <span
-      className={`inline-flex shrink-0 self-center ${all ? 'text-sky-500' : 'text-ink-3/70 dark:text-white/35'}`}
+      className={`inline-flex shrink-0 self-center ${all ? 'text-sky-500' : 'text-ink-3'}`}
       data-testid="read-mark"
       data-read={all}
       data-readers={readers}

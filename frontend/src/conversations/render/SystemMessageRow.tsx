@@ -37,7 +37,7 @@ function Link({ onClick, children }: { onClick: () => void; children?: ReactNode
 export function SystemMessageRow({ message, time, fullTime, chatType, currentMemberId, conversationId, t, language }: Props) {
   const { onContextMenu } = useRowEnvironment();
   const view = systemView(message);
-  const timeNode = <time className="text-ink-3 dark:text-zinc-500" dateTime={message.created_at} title={fullTime} />;
+  const timeNode = <time className="text-ink-3" dateTime={message.created_at} title={fullTime} />;
 
   let icon = <Info size={15} aria-hidden />;
   let text: ReactNode;

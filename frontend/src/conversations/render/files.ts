@@ -45,13 +45,13 @@ export function badgeTone(mime: string): BadgeTone {
 
 /** Tailwind classes per tone; both themes read well on these solid fills. */
 export const BADGE_CLASSES: Record<BadgeTone, string> = {
-  pdf: 'bg-red-500 text-white',
+  pdf: 'bg-red-600 text-white',
   word: 'bg-blue-600 text-white',
-  text: 'bg-slate-500 text-white',
-  video: 'bg-violet-500 text-white',
-  archive: 'bg-amber-500 text-white',
-  image: 'bg-emerald-500 text-white',
-  other: 'bg-zinc-500 text-white',
+  text: 'bg-slate-600 text-white',
+  video: 'bg-violet-600 text-white',
+  archive: 'bg-amber-700 text-white',
+  image: 'bg-emerald-700 text-white',
+  other: 'bg-zinc-600 text-white',
 };
 
 export interface SplitAttachments {

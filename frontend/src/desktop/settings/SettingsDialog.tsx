@@ -73,7 +73,7 @@ export function SettingsDialog({ onClose }: { onClose(): void }) {
               </button>
               {SETTINGS_SECTIONS.map((section) => (
                 <div key={section.headerKey}>
-                  <p className="px-3 pb-1.5 text-[11px] font-bold tracking-wide text-ink-3 uppercase dark:text-white/40">{t(section.headerKey)}</p>
+                  <p className="px-3 pb-1.5 text-[11px] font-bold tracking-wide text-ink-3 uppercase">{t(section.headerKey)}</p>
                   {section.tabs.some((item) => item.action) ? (
                     <div className="space-y-0.5">
                       {section.tabs.map((item) => {

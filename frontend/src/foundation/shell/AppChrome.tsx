@@ -1,5 +1,6 @@
 import { useEffect } from 'react';
 import { settleTheme } from '../preferences/theme';
+import { followZoomShortcuts } from '../preferences/zoom';
 import { AppToaster } from './AppToaster';
 import { LoadingOverlay } from './LoadingOverlay';
 import { useGlobalLoading } from './modalStack';
@@ -8,6 +9,7 @@ import { NetworkWarning } from './NetworkWarning';
 export function AppChrome() {
   const loading = useGlobalLoading((state) => state.loading);
   useEffect(() => settleTheme(), []);
+  useEffect(() => followZoomShortcuts(), []);
   return (
     <>
       {loading && <LoadingOverlay transparent testId="global-loading" />}

@@ -52,7 +52,7 @@ export function VerifyInvitation() {
         {phase !== 'idle' && (
           <p className="flex items-center gap-3 text-[15px] text-ink-2" role="status" data-testid="invitation-status">
             {phase === 'verifying' && <Spinner className="size-5 text-primary" />}
-            {phase === 'verified' && <CheckCircle2 className="size-5 text-emerald-600" />}
+            {phase === 'verified' && <CheckCircle2 className="size-5 text-emerald-700" />}
             {phase === 'failed' && <XCircle className="size-5 text-destructive" />}
             {phase === 'verifying' && t('auth.verifyingInvitation')}
             {phase === 'verified' && t('auth.invitationVerified')}

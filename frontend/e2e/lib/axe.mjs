@@ -1,0 +1,35 @@
+// The accessibility engine run inside the page under test. axe-core stays a test-only
+// dependency: it is read from node_modules here and never reaches the client bundle.
+import { readFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+
+const require = createRequire(import.meta.url);
+const source = readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
+
+const BLOCKING = new Set(['serious', 'critical']);
+
+/** Runs axe on the page (WCAG 2.0/2.1 A and AA rules) and answers the serious and critical violations. */
+export async function axeFindings(page) {
+  // Evaluated through the debugging protocol, so the page's script policy does not block it.
+  await page.evaluate(source);
+  const violations = await page.evaluate(async () => {
+    const result = await window.axe.run(document, {
+      runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa'] },
+      resultTypes: ['violations'],
+    });
+    return result.violations.map((violation) => ({
+      id: violation.id,
+      impact: violation.impact,
+      help: violation.help,
+      nodes: violation.nodes.map((node) => ({ target: node.target.join(' '), summary: node.failureSummary, html: node.html.slice(0, 160) })),
+    }));
+  });
+  return violations.filter((violation) => BLOCKING.has(violation.impact));
+}
+
+/** One line per failing element, to read in the test's failure message. */
+export function describeFindings(findings) {
+  return findings
+    .flatMap((finding) => finding.nodes.map((node) => `${finding.impact} ${finding.id}: ${node.target}\n        ${node.html}\n        ${(node.summary ?? '').split('\n').slice(0, 3).join(' | ')}`))
+    .join('\n      ');
+}

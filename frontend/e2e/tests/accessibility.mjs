@@ -1,0 +1,55 @@
+// The accessibility engine on the main views, in both languages and both themes: no serious or
+// critical finding may be left.
+import { assert, test } from '../lib/harness.mjs';
+import { axeFindings, describeFindings } from '../lib/axe.mjs';
+import { OWNER, openPage, signInNewDevice } from '../lib/app.mjs';
+import { api, freshDemo, LEGAL_DOMAIN, rows } from './chat-steps.mjs';
+
+const THEMES = ['light', 'dark'];
+
+async function useTheme(page, server, theme) {
+  await page.context().addCookies([{ name: 'theme', value: theme, url: server.origin }]);
+  await page.reload();
+}
+
+/** Scans one view; every view is scanned before the test fails, so one run names all findings. */
+async function scan(page, report, view, lang, theme) {
+  await page.waitForFunction((dark) => document.documentElement.classList.contains('dark') === dark, theme === 'dark');
+  const findings = await axeFindings(page);
+  if (findings.length) report.push(`${view} (${lang}, ${theme}):\n      ${describeFindings(findings)}`);
+}
+
+for (const lang of ['ar', 'en']) {
+  test(`accessibility engine: sign-in, chooser, conversation list and an open group are clean (${lang}, light and dark)`, async ({ server }) => {
+    await freshDemo(server);
+    const report = [];
+    const { page } = await openPage(server, { lang, path: '/auth/login' });
+    for (const theme of THEMES) {
+      await useTheme(page, server, theme);
+      await page.getByTestId('login-form').waitFor();
+      await scan(page, report, 'sign-in', lang, theme);
+    }
+    await signInNewDevice(server, page, OWNER);
+    for (const theme of THEMES) {
+      await useTheme(page, server, theme);
+      await page.getByTestId('workspace-row').first().waitFor();
+      await scan(page, report, 'workspace chooser', lang, theme);
+    }
+    await page.locator(`[data-testid="workspace-row"][data-domain="${LEGAL_DOMAIN}"]`).click();
+    await page.getByTestId('chat-view').waitFor();
+    const groups = (await api(page, '/chats?is_group=true&type=team')).data ?? [];
+    assert.ok(groups.length, 'the demo office has a team group');
+    for (const theme of THEMES) {
+      await page.context().addCookies([{ name: 'theme', value: theme, url: server.origin }]);
+      await page.goto(`${server.origin}/w/${LEGAL_DOMAIN}/chat?chatType=groups`);
+      await page.getByTestId('conversation-row').first().waitFor();
+      await scan(page, report, 'conversation list', lang, theme);
+      await page.goto(`${server.origin}/w/${LEGAL_DOMAIN}/chat?chatId=${groups[0].id}&chatType=groups`);
+      await rows(page).first().waitFor();
+      await scan(page, report, 'open group', lang, theme);
+    }
+    // The runner prints only the head of a failure; the findings are printed whole.
+    if (report.length) console.log(`    ${report.join('\n    ')}`);
+    assert.equal(report.length, 0, `${report.length} views with serious or critical findings (listed above)`);
+  });
+}
