@@ -174,9 +174,10 @@ Response resend_code(Services& s, Request& r) {
     auto purpose = (*row)["purpose"].get<std::string>();
     auto issued = core::issue_code(s.db, (*row)["user_id"].get<std::int64_t>(), purpose,
                              (*row)["fingerprint"].get<std::string>(), (*row)["chain_hash"].get<std::string>());
-    // The superseded code can no longer be used.
-    s.db.exec("UPDATE verifications SET attempts = ? WHERE token_hash = ?",
-              {static_cast<std::int64_t>(rules::kMaxCodeAttempts), core::token_hash(token)});
+    // The superseded code can no longer be used: it expires now, so trying it answers "OTP has
+    // expired" rather than the limit of wrong tries, which the member never reached.
+    s.db.exec("UPDATE verifications SET expires_at = ? WHERE token_hash = ? AND expires_at > ?",
+              {store::now_iso(), core::token_hash(token), store::now_iso()});
     mail_code(s, (*row)["email"].get<std::string>(), purpose, issued);
     return http::ok({{"verificationToken", issued.token}}, "Verification code sent successfully");
 }

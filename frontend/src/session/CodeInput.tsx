@@ -1,7 +1,6 @@
 import { useRef, type ClipboardEvent, type KeyboardEvent } from 'react';
 import { useTranslation } from 'react-i18next';
-
-const LENGTH = 6;
+import { CODE_LENGTH as LENGTH, completes, enterIntoSlot } from './codeEntry';
 
 /** Six one-character slots, left to right in either language. */
 export function CodeInput({ value, onChange, onComplete, onEnter, invalid }: {
@@ -13,27 +12,31 @@ export function CodeInput({ value, onChange, onComplete, onEnter, invalid }: {
 }) {
   const { t } = useTranslation();
   const refs = useRef<(HTMLInputElement | null)[]>([]);
+  // The latest value, also between two events of one burst (autofill, fast typing) before a render.
+  const latest = useRef(value);
+  latest.current = value;
   const chars = Array.from({ length: LENGTH }, (_, index) => value[index] ?? '');
 
   const update = (next: string, focusIndex: number) => {
-    const clean = next.replace(/\s/g, '').slice(0, LENGTH);
-    onChange(clean);
+    const before = latest.current;
+    latest.current = next;
+    onChange(next);
     refs.current[Math.min(focusIndex, LENGTH - 1)]?.focus();
-    if (clean.length === LENGTH) onComplete(clean);
+    if (completes(before, next)) onComplete(next);
   };
 
-  const onInput = (index: number, typed: string) => {
-    const char = typed.slice(-1);
-    if (!char) return;
-    const next = (value.slice(0, index) + char + value.slice(index + 1)).slice(0, LENGTH);
-    update(next, index + 1);
+  const enter = (index: number, raw: string) => {
+    const entry = enterIntoSlot(latest.current, index, raw);
+    if (entry.value !== latest.current) update(entry.value, entry.focus);
+    // Typing the character a slot already holds still moves on.
+    else refs.current[entry.focus]?.focus();
   };
 
   const onKeyDown = (index: number, event: KeyboardEvent<HTMLInputElement>) => {
     if (event.key === 'Backspace') {
       event.preventDefault();
-      if (chars[index]) update(value.slice(0, index) + value.slice(index + 1), index);
-      else if (index > 0) update(value.slice(0, index - 1) + value.slice(index), index - 1);
+      if (latest.current[index]) update(latest.current.slice(0, index) + latest.current.slice(index + 1), index);
+      else if (index > 0) update(latest.current.slice(0, index - 1) + latest.current.slice(index), index - 1);
     } else if (event.key === 'ArrowLeft') refs.current[Math.max(0, index - 1)]?.focus();
     else if (event.key === 'ArrowRight') refs.current[Math.min(LENGTH - 1, index + 1)]?.focus();
     else if (event.key === 'Enter') {
@@ -42,10 +45,9 @@ export function CodeInput({ value, onChange, onComplete, onEnter, invalid }: {
     }
   };
 
-  const onPaste = (event: ClipboardEvent<HTMLInputElement>) => {
+  const onPaste = (index: number, event: ClipboardEvent<HTMLInputElement>) => {
     event.preventDefault();
-    const pasted = event.clipboardData.getData('text').replace(/\s/g, '');
-    if (pasted) update(pasted, pasted.length);
+    enter(index, event.clipboardData.getData('text'));
   };
 
   return (
@@ -60,12 +62,11 @@ export function CodeInput({ value, onChange, onComplete, onEnter, invalid }: {
           inputMode="numeric"
           autoComplete={index === 0 ? 'one-time-code' : 'off'}
           autoFocus={index === 0}
-          maxLength={2}
           aria-label={t('auth.codeDigit', { n: index + 1 })}
           aria-invalid={invalid || undefined}
-          onChange={(event) => onInput(index, event.target.value)}
+          onChange={(event) => enter(index, event.target.value)}
           onKeyDown={(event) => onKeyDown(index, event)}
-          onPaste={onPaste}
+          onPaste={(event) => onPaste(index, event)}
           onFocus={(event) => event.target.select()}
           className={`h-14 w-12 rounded-xl border bg-white text-center text-xl font-semibold text-ink transition-shadow focus:outline-none focus:ring-4 ${invalid ? 'border-destructive focus:ring-destructive/15' : 'border-line focus:border-primary focus:ring-primary/15'}`}
         />

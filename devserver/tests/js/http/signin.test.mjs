@@ -65,7 +65,8 @@ describe('device verification', () => {
     const mail = await latestMail(server.base, 'faisal@demo.test');
     assert.equal(mail.verificationToken, resent.json.data.verificationToken);
     const stale = await s.post('/v2/authentication/verify-verification-token', { verificationToken: old.verificationToken, code: old.code });
-    assert.equal(stale.status, 429);
+    assert.equal(stale.status, 400);
+    assert.equal(stale.json.fields[0].code, 'ERA_0006');
     const ok = await s.post('/v2/authentication/verify-verification-token', { verificationToken: mail.verificationToken, code: mail.code });
     assert.equal(ok.status, 200);
   });

@@ -1,5 +1,5 @@
 import { mappable } from '../../foundation/errors/fieldErrorMapping';
-import { useEffect, useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { useForm } from 'react-hook-form';
 import { useNavigate, useSearchParams } from 'react-router';
 import { useTranslation } from 'react-i18next';
@@ -25,7 +25,7 @@ interface VerifyValues {
 export function VerifyEmail() {
   const { t } = useTranslation();
   const navigate = useNavigate();
-  const [params] = useSearchParams();
+  const [params, setParams] = useSearchParams();
   const email = params.get('email');
   const token = params.get('token');
   const callbackUrl = params.get('callbackUrl');
@@ -34,6 +34,9 @@ export function VerifyEmail() {
   const form = useForm<VerifyValues>({ defaultValues: { verificationToken: token ?? '', code: '' } });
   const code = form.watch('code');
   const [submitting, setSubmitting] = useState(false);
+  // One code check at a time, whether the sixth character, Enter or the button asked for it.
+  const inFlight = useRef(false);
+  const [attempt, setAttempt] = useState(0);
   const [resending, setResending] = useState(false);
   const [countdown, setCountdown] = useState(() => remainingSeconds(key, Date.now()));
 
@@ -48,7 +51,8 @@ export function VerifyEmail() {
   }, [countdown, key]);
 
   const submit = form.handleSubmit(async (values) => {
-    if (submitting) return;
+    if (inFlight.current) return;
+    inFlight.current = true;
     setSubmitting(true);
     try {
       const destination = verificationDestination(callbackUrl, token);
@@ -64,7 +68,11 @@ export function VerifyEmail() {
       navigate(destination);
     } catch (error) {
       toast.error(fieldErrorMapping(error, mappable(form)));
+      // A refused code is cleared so the next one is typed from the first slot.
+      form.setValue('code', '');
+      setAttempt((count) => count + 1);
     } finally {
+      inFlight.current = false;
       setSubmitting(false);
     }
   });
@@ -74,7 +82,19 @@ export function VerifyEmail() {
     setResending(true);
     try {
       const envelope = await authApi.resendCode(token);
-      if (envelope.data?.verificationToken) form.setValue('verificationToken', envelope.data.verificationToken);
+      const current = envelope.data?.verificationToken;
+      if (current) {
+        form.setValue('verificationToken', current);
+        // The address carries the newest token, so a reload still checks the newest code.
+        setParams(
+          (previous) => {
+            const next = new URLSearchParams(previous);
+            next.set('token', current);
+            return next;
+          },
+          { replace: true },
+        );
+      }
       form.setValue('code', '');
       setCountdown(startResendCountdown(key, Date.now()));
       toast.success(envelope.message || t('auth.codeSent'));
@@ -107,9 +127,14 @@ export function VerifyEmail() {
       >
         <form onSubmit={submit} noValidate className="flex flex-col gap-5" data-testid="verify-form">
           <CodeInput
+            key={attempt}
             value={code}
             invalid={Boolean(codeError)}
-            onChange={(value) => form.setValue('code', value)}
+            onChange={(value) => {
+              // A refused code's field error would hold back the next submission.
+              form.clearErrors();
+              form.setValue('code', value);
+            }}
             onComplete={() => void submit()}
             onEnter={() => void submit()}
           />
