@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
         else if (flag == "--threads") threads = static_cast<unsigned>(std::stoi(argv[i + 1]));
     }
     boost::asio::io_context ioc(static_cast<int>(threads));
-    auto server = socketio::make_server(ioc.get_executor(), socketio::Options{});
+    std::shared_ptr<socketio::Server> server = socketio::make_server(ioc.get_executor(), socketio::Options{});
     auto& root = server->of("/");
     root.on_connection([&root](socketio::SocketPtr socket) {
         socket->join("chat:1");
@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     options.port = port;
     options.log_requests = false;
     http::Server http_server(
-        ioc, options, [](http::Request&) { return http::ok(nullptr); }, server.get(),
+        ioc, options, [](http::Request&) { return http::ok(nullptr); }, server,
         [](const http::Request&) { return true; });
     auto bound = http_server.start();
     boost::asio::signal_set signals(ioc, SIGINT, SIGTERM);

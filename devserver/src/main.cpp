@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
         rt_options.ping_interval = config.ping_interval;
         rt_options.ping_timeout = config.ping_timeout;
         rt_options.max_payload = config.max_payload;
-        auto realtime = socketio::make_server(ioc.get_executor(), rt_options);
+        std::shared_ptr<socketio::Server> realtime = socketio::make_server(ioc.get_executor(), rt_options);
 
         api::Services services{db, config, realtime.get()};
         api::Realtime live(services, *realtime);
@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
         };
         options.log_requests = !config.quiet;
         http::Server server(
-            ioc, options, [&app](http::Request& r) { return app.handle(r); }, realtime.get(),
+            ioc, options, [&app](http::Request& r) { return app.handle(r); }, realtime,
             [&app](const http::Request& r) { return app.cors().origin_permitted(r); });
         auto port = server.start();
         services.bound_port = port;

@@ -57,11 +57,19 @@ bhttp::response<bhttp::string_body> to_beast(const Response& res, unsigned versi
     return out;
 }
 
+// What every session of one server uses; sessions hold it by shared_ptr.
+struct Shared {
+    ServerOptions options;
+    App app;
+    std::shared_ptr<socketio::Server> realtime;
+    OriginCheck origin_check;
+};
+
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
 public:
-    HttpSession(tcp::socket socket, const ServerOptions& options, const App& app, socketio::Server* realtime,
-                const OriginCheck& origin_check)
-        : stream_(std::move(socket)), options_(options), app_(app), realtime_(realtime), origin_check_(origin_check) {
+    HttpSession(tcp::socket socket, std::shared_ptr<const Shared> shared)
+        : stream_(std::move(socket)), shared_(std::move(shared)), options_(shared_->options), app_(shared_->app),
+          realtime_(shared_->realtime.get()), origin_check_(shared_->origin_check) {
         beast::error_code ec;
         auto endpoint = stream_.socket().remote_endpoint(ec);
         if (!ec) remote_ = endpoint.address().to_string();
@@ -187,6 +195,8 @@ private:
     beast::tcp_stream stream_;
     beast::flat_buffer buffer_;
     std::optional<bhttp::request_parser<bhttp::string_body>> parser_;
+    std::shared_ptr<const Shared> shared_;
+    // Views into shared_, which this session keeps alive.
     const ServerOptions& options_;
     const App& app_;
     socketio::Server* realtime_;
@@ -197,9 +207,9 @@ private:
 }  // namespace
 
 struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
-    Impl(net::io_context& ioc, ServerOptions o, App a, socketio::Server* rt, OriginCheck oc)
-        : ioc(ioc), acceptor(net::make_strand(ioc)), options(std::move(o)), app(std::move(a)), realtime(rt),
-          origin_check(std::move(oc)) {}
+    Impl(net::io_context& ioc, ServerOptions o, App a, std::shared_ptr<socketio::Server> rt, OriginCheck oc)
+        : ioc(ioc), acceptor(net::make_strand(ioc)),
+          shared(std::make_shared<const Shared>(Shared{std::move(o), std::move(a), std::move(rt), std::move(oc)})) {}
 
     void do_accept() {
         acceptor.async_accept(net::make_strand(ioc), [self = shared_from_this()](beast::error_code ec, tcp::socket s) {
@@ -209,28 +219,25 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
                 beast::error_code ignored;
                 s.set_option(tcp::no_delay(true), ignored);
             }
-            if (!ec) std::make_shared<HttpSession>(std::move(s), self->options, self->app, self->realtime,
-                                                   self->origin_check)->run();
+            if (!ec) std::make_shared<HttpSession>(std::move(s), self->shared)->run();
             if (self->acceptor.is_open()) self->do_accept();
         });
     }
 
     net::io_context& ioc;
     tcp::acceptor acceptor;
-    ServerOptions options;
-    App app;
-    socketio::Server* realtime;
-    OriginCheck origin_check;
+    std::shared_ptr<const Shared> shared;
 };
 
-Server::Server(net::io_context& ioc, ServerOptions options, App app, socketio::Server* realtime,
+Server::Server(net::io_context& ioc, ServerOptions options, App app, std::shared_ptr<socketio::Server> realtime,
                OriginCheck origin_check)
     : impl_(std::make_shared<Impl>(ioc, std::move(options), std::move(app), realtime, std::move(origin_check))) {}
 
 Server::~Server() { stop(); }
 
 unsigned short Server::start() {
-    tcp::endpoint endpoint{net::ip::make_address(impl_->options.address), impl_->options.port};
+    const auto& options = impl_->shared->options;
+    tcp::endpoint endpoint{net::ip::make_address(options.address), options.port};
     impl_->acceptor.open(endpoint.protocol());
     impl_->acceptor.set_option(net::socket_base::reuse_address(true));
     impl_->acceptor.bind(endpoint);

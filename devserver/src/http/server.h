@@ -31,7 +31,9 @@ using OriginCheck = std::function<bool(const Request&)>;
 
 class Server {
 public:
-    Server(boost::asio::io_context& ioc, ServerOptions options, App app, socketio::Server* realtime,
+    // Sessions share the options, the app, the origin check and the realtime server (may be null),
+    // so a session still running when this object goes keeps what it uses alive.
+    Server(boost::asio::io_context& ioc, ServerOptions options, App app, std::shared_ptr<socketio::Server> realtime,
            OriginCheck origin_check);
     ~Server();
     // Binds and starts accepting; answers the bound port (useful with port 0).

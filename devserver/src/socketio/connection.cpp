@@ -13,12 +13,12 @@ namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 namespace net = boost::asio;
 
-Connection::Connection(ServerImpl& server, beast::tcp_stream stream, Handshake handshake)
-    : server_(server), ws_(std::move(stream)), handshake_(std::move(handshake)), sid_(random_id()),
+Connection::Connection(std::shared_ptr<ServerState> server, beast::tcp_stream stream, Handshake handshake)
+    : server_(std::move(server)), ws_(std::move(stream)), handshake_(std::move(handshake)), sid_(random_id()),
       ping_timer_(ws_.get_executor()), connect_timer_(ws_.get_executor()) {}
 
 void Connection::start(HttpRequest request) {
-    const auto& o = server_.options();
+    const auto& o = server_->options;
     ws_.read_message_max(o.max_payload);
     ws_.auto_fragment(false);
     websocket::stream_base::timeout t{};
@@ -34,7 +34,7 @@ void Connection::start(HttpRequest request) {
 
 void Connection::on_accept(beast::error_code ec) {
     if (ec) return teardown("transport error");
-    const auto& o = server_.options();
+    const auto& o = server_->options;
     Json open = {{"sid", sid_},
                  {"upgrades", Json::array()},
                  {"pingInterval", o.ping_interval.count()},
@@ -59,7 +59,7 @@ void Connection::on_ping_timer(beast::error_code ec) {
     if (awaiting_pong_) return close("ping timeout");
     awaiting_pong_ = true;
     send("2");
-    schedule_ping(server_.options().ping_timeout);
+    schedule_ping(server_->options.ping_timeout);
 }
 
 void Connection::do_read() {
@@ -70,11 +70,27 @@ void Connection::on_read(beast::error_code ec, std::size_t) {
     if (ec == websocket::error::closed) return teardown("transport close");
     if (ec == websocket::error::message_too_big) return close("parse error");
     if (ec) return teardown(closing_ ? "server shutting down" : "transport close");
-    if (!ws_.got_text()) return close("parse error");  // binary attachments are not served
-    std::string text = beast::buffers_to_string(buffer_.data());
+    std::string data = beast::buffers_to_string(buffer_.data());
     buffer_.consume(buffer_.size());
-    handle_message(text);
+    // Engine.IO v4 over WebSocket: a binary frame is a message holding one attachment.
+    if (ws_.got_text()) handle_message(data);
+    else handle_attachment(std::move(data));
     if (!closing_) do_read();
+}
+
+void Connection::handle_attachment(std::string bytes) {
+    if (!partial_) return close("parse error");  // binary data with no packet announcing it
+    attachment_bytes_ += bytes.size();
+    if (attachment_bytes_ > server_->options.max_payload) return close("parse error");
+    attachments_.push_back(std::move(bytes));
+    if (attachments_.size() < partial_->attachments) return;
+    auto packet = std::move(*partial_);
+    auto attachments = std::move(attachments_);
+    partial_.reset();
+    attachments_.clear();
+    attachment_bytes_ = 0;
+    if (!attach_binaries(packet.data, attachments).empty()) return close("parse error");
+    dispatch(packet);
 }
 
 void Connection::handle_message(std::string_view text) {
@@ -84,7 +100,7 @@ void Connection::handle_message(std::string_view text) {
         case EioType::Pong:
             if (awaiting_pong_) {
                 awaiting_pong_ = false;
-                schedule_ping(server_.options().ping_interval);
+                schedule_ping(server_->options.ping_interval);
             }
             return;
         case EioType::Ping:  // a probe from an older client; answer in kind
@@ -99,18 +115,33 @@ void Connection::handle_message(std::string_view text) {
         default:
             return close("parse error");
     }
+    // A packet still waiting for attachments takes nothing but binary frames.
+    if (partial_) return close("parse error");
     auto decoded = decode_sio(eio->data);
     if (!decoded.packet) return close("parse error");
     auto& packet = *decoded.packet;
+    if (packet.type == SioType::BinaryEvent || packet.type == SioType::BinaryAck) {
+        if (packet.attachments > server_->options.max_attachments) return close("parse error");
+        if (packet.attachments > 0) {
+            partial_ = std::move(packet);
+            return;
+        }
+    }
+    dispatch(packet);
+}
+
+void Connection::dispatch(SioPacket& packet) {
     if (packet.type == SioType::Connect) return handle_connect(packet);
     auto it = sockets_.find(packet.nsp);
     if (it == sockets_.end()) return;  // a packet for a namespace not joined is dropped
     auto socket = it->second;
     switch (packet.type) {
         case SioType::Event:
+        case SioType::BinaryEvent:
             socket->handle_event(packet.data, packet.id);
             break;
         case SioType::Ack:
+        case SioType::BinaryAck:
             socket->handle_ack(*packet.id, packet.data);
             break;
         case SioType::Disconnect:
@@ -125,7 +156,7 @@ void Connection::handle_message(std::string_view text) {
 void Connection::handle_connect(SioPacket& packet) {
     SioPacket answer;
     answer.nsp = packet.nsp;
-    auto* nsp = server_.find(packet.nsp);
+    auto nsp = server_->find(packet.nsp);
     if (!nsp) {
         answer.type = SioType::ConnectError;
         answer.data = {{"message", "Invalid namespace"}};
@@ -145,7 +176,7 @@ void Connection::handle_connect(SioPacket& packet) {
         answer.data = decision.error.is_object() ? decision.error : Json{{"message", "Unauthorized"}};
         return send(encode_message(answer));
     }
-    auto socket = std::make_shared<SocketImpl>(shared_from_this(), *nsp, std::move(auth), std::move(decision.data));
+    auto socket = std::make_shared<SocketImpl>(shared_from_this(), nsp, std::move(auth), std::move(decision.data));
     sockets_[packet.nsp] = socket;
     connect_timer_.cancel();
     answer.type = SioType::Connect;
@@ -154,19 +185,29 @@ void Connection::handle_connect(SioPacket& packet) {
     nsp->connected(socket);
 }
 
-void Connection::send(std::shared_ptr<const std::string> frame) {
+void Connection::send(Frame frame) {
     net::dispatch(ws_.get_executor(), [self = shared_from_this(), frame = std::move(frame)]() mutable {
         if (self->closing_) return;
-        if (self->queue_.size() >= self->server_.options().max_send_queue) return self->close("send queue full");
+        if (self->queue_.size() >= self->server_->options.max_send_queue) return self->close("send queue full");
         self->queue_.push_back(std::move(frame));
+        if (!self->writing_) self->do_write();
+    });
+}
+
+void Connection::send(const Frames& frames) {
+    net::dispatch(ws_.get_executor(), [self = shared_from_this(), frames]() {
+        if (self->closing_) return;
+        if (self->queue_.size() + frames.size() > self->server_->options.max_send_queue)
+            return self->close("send queue full");
+        self->queue_.insert(self->queue_.end(), frames.begin(), frames.end());
         if (!self->writing_) self->do_write();
     });
 }
 
 void Connection::do_write() {
     writing_ = true;
-    ws_.text(true);
-    auto frame = queue_.front();
+    auto frame = queue_.front().data;
+    ws_.binary(queue_.front().binary);
     ws_.async_write(net::buffer(*frame), [self = shared_from_this(), frame](beast::error_code ec, std::size_t) {
         self->queue_.pop_front();
         if (ec) {
@@ -209,13 +250,13 @@ void Connection::teardown(const std::string& reason) {
     if (closing_ && sockets_.empty()) return;
     closing_ = true;
     queue_.clear();
-    if (writing_) queue_.push_back(std::make_shared<const std::string>());  // the frame in flight stays owned
+    if (writing_) queue_.push_back(Frame{std::make_shared<const std::string>()});  // the frame in flight stays owned
     ping_timer_.cancel();
     connect_timer_.cancel();
     auto sockets = std::move(sockets_);
     sockets_.clear();
     for (auto& [nsp, socket] : sockets) socket->closed(reason);
-    server_.remove(this);
+    server_->remove(this);
 }
 
 }  // namespace socketio

@@ -20,13 +20,13 @@ namespace socketio {
 
 class Connection;
 class NamespaceImpl;
-class ServerImpl;
+struct ServerState;
 
 std::string random_id();
 
 class SocketImpl final : public Socket, public std::enable_shared_from_this<SocketImpl> {
 public:
-    SocketImpl(std::shared_ptr<Connection> connection, NamespaceImpl& nsp, Json auth, Json data);
+    SocketImpl(std::shared_ptr<Connection> connection, std::shared_ptr<NamespaceImpl> nsp, Json auth, Json data);
 
     const std::string& id() const override { return id_; }
     const std::string& nsp() const override;
@@ -46,7 +46,7 @@ public:
     void on_disconnect(std::function<void(const std::string&)> handler) override;
     void disconnect() override;
 
-    void send_frame(std::shared_ptr<const std::string> frame);
+    void send_frames(const Frames& frames);
 
     // Called on the connection's strand.
     void handle_event(const Json& args, std::optional<std::uint64_t> ack_id);
@@ -55,7 +55,7 @@ public:
 
 private:
     std::weak_ptr<Connection> connection_;
-    NamespaceImpl& nsp_;
+    std::shared_ptr<NamespaceImpl> nsp_;
     std::string id_;
     Json auth_;
     Json data_;
@@ -101,10 +101,11 @@ private:
 
 class Connection final : public std::enable_shared_from_this<Connection> {
 public:
-    Connection(ServerImpl& server, boost::beast::tcp_stream stream, Handshake handshake);
+    Connection(std::shared_ptr<ServerState> server, boost::beast::tcp_stream stream, Handshake handshake);
     void start(HttpRequest request);
-    void send(std::shared_ptr<const std::string> frame);  // any thread
-    void send(std::string frame) { send(std::make_shared<const std::string>(std::move(frame))); }
+    void send(Frame frame);          // any thread
+    void send(const Frames& frames);  // any thread; queued together, nothing comes between them
+    void send(std::string text) { send(Frame{std::make_shared<const std::string>(std::move(text)), false}); }
     void close(const std::string& reason);                // any thread
     void namespace_disconnect(const std::string& nsp);    // any thread: server-side DISCONNECT
     const Handshake& handshake() const { return handshake_; }
@@ -116,12 +117,14 @@ private:
     void on_read(boost::beast::error_code ec, std::size_t bytes);
     void do_write();
     void handle_message(std::string_view text);
+    void handle_attachment(std::string bytes);
+    void dispatch(SioPacket& packet);
     void handle_connect(SioPacket& packet);
     void schedule_ping(std::chrono::milliseconds after);
     void on_ping_timer(boost::beast::error_code ec);
     void teardown(const std::string& reason);
 
-    ServerImpl& server_;
+    std::shared_ptr<ServerState> server_;
     boost::beast::websocket::stream<boost::beast::tcp_stream> ws_;
     boost::beast::flat_buffer buffer_;
     Handshake handshake_;
@@ -129,10 +132,29 @@ private:
     boost::asio::steady_timer ping_timer_;
     boost::asio::steady_timer connect_timer_;
     bool awaiting_pong_ = false;
-    std::deque<std::shared_ptr<const std::string>> queue_;
+    std::deque<Frame> queue_;
+    // A BINARY_EVENT / BINARY_ACK waiting for its attachments, and those received so far.
+    std::optional<SioPacket> partial_;
+    std::vector<std::string> attachments_;
+    std::size_t attachment_bytes_ = 0;
     bool writing_ = false;
     bool closing_ = false;
     std::map<std::string, std::shared_ptr<SocketImpl>> sockets_;  // by namespace, strand only
+};
+
+// What connections share with the server: they hold it by shared_ptr, so a
+// connection finishing after the server object is gone still finds it.
+struct ServerState {
+    explicit ServerState(Options o) : options(o) {}
+    std::shared_ptr<NamespaceImpl> find(const std::string& name);
+    void add(const std::shared_ptr<Connection>& c);
+    void remove(const Connection* c);
+
+    const Options options;
+    mutable std::mutex mutex;
+    std::map<std::string, std::shared_ptr<NamespaceImpl>> namespaces;
+    std::map<const Connection*, std::weak_ptr<Connection>> connections;
+    bool closed = false;
 };
 
 class ServerImpl final : public Server {
@@ -144,18 +166,9 @@ public:
     void close_all() override;
     std::size_t connection_count() const override;
 
-    NamespaceImpl* find(const std::string& name);
-    const Options& options() const { return options_; }
-    void add(const std::shared_ptr<Connection>& c);
-    void remove(const Connection* c);
-
 private:
     boost::asio::any_io_executor executor_;
-    Options options_;
-    mutable std::mutex mutex_;
-    std::map<std::string, std::unique_ptr<NamespaceImpl>> namespaces_;
-    std::map<const Connection*, std::weak_ptr<Connection>> connections_;
-    bool closed_ = false;
+    std::shared_ptr<ServerState> state_;
 };
 
 }  // namespace socketio

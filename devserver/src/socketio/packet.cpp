@@ -7,6 +7,8 @@ std::optional<EioPacket> decode_eio(std::string_view frame) {
     return EioPacket{static_cast<EioType>(frame[0]), frame.substr(1)};
 }
 
+static bool binary(SioType type) { return type == SioType::BinaryEvent || type == SioType::BinaryAck; }
+
 static bool valid_payload(SioType type, const Json& data, std::string& error) {
     switch (type) {
         case SioType::Connect:
@@ -16,10 +18,12 @@ static bool valid_payload(SioType type, const Json& data, std::string& error) {
             if (!data.is_null()) return error = "DISCONNECT carries no payload", false;
             return true;
         case SioType::Event:
+        case SioType::BinaryEvent:
             if (!data.is_array() || data.empty() || !data[0].is_string())
                 return error = "EVENT payload must be an array starting with the event name", false;
             return true;
         case SioType::Ack:
+        case SioType::BinaryAck:
             if (!data.is_array()) return error = "ACK payload must be an array", false;
             return true;
         default:
@@ -35,11 +39,26 @@ DecodeResult decode_sio(std::string_view text, std::size_t max_nsp_length) {
     }
     SioPacket p;
     p.type = static_cast<SioType>(text[0] - '0');
-    if (p.type == SioType::BinaryEvent || p.type == SioType::BinaryAck) {
-        result.error = "binary packets are not supported";
-        return result;
-    }
     std::size_t i = 1;
+    if (binary(p.type)) {
+        // "<count>-" comes first: the number of binary frames that follow.
+        std::size_t digits = 0;
+        std::size_t count = 0;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+            if (++digits > 6) {
+                result.error = "attachment count too long";
+                return result;
+            }
+            count = count * 10 + static_cast<std::size_t>(text[i] - '0');
+            ++i;
+        }
+        if (digits == 0 || i >= text.size() || text[i] != '-') {
+            result.error = "binary packet without its attachment count";
+            return result;
+        }
+        p.attachments = count;
+        ++i;
+    }
     if (i < text.size() && text[i] == '/') {
         auto comma = text.find(',', i);
         auto end = comma == std::string_view::npos ? text.size() : comma;
@@ -68,7 +87,7 @@ DecodeResult decode_sio(std::string_view text, std::size_t max_nsp_length) {
             return result;
         }
     }
-    if (p.type == SioType::Ack && !p.id) {
+    if ((p.type == SioType::Ack || p.type == SioType::BinaryAck) && !p.id) {
         result.error = "ACK without id";
         return result;
     }
@@ -84,6 +103,10 @@ DecodeResult decode_sio(std::string_view text, std::size_t max_nsp_length) {
 std::string encode_message(const SioPacket& packet) {
     std::string out = "4";
     out.push_back(static_cast<char>('0' + static_cast<int>(packet.type)));
+    if (binary(packet.type)) {
+        out += std::to_string(packet.attachments);
+        out.push_back('-');
+    }
     if (packet.nsp != "/") {
         out += packet.nsp;
         out.push_back(',');
@@ -93,8 +116,62 @@ std::string encode_message(const SioPacket& packet) {
     return out;
 }
 
-std::string encode_event(const std::string& nsp, const std::string& event, const Json& args,
-                         std::optional<std::uint64_t> ack_id) {
+namespace {
+
+bool is_placeholder(const Json& j) {
+    if (!j.is_object()) return false;
+    auto it = j.find("_placeholder");
+    return it != j.end() && *it == true;
+}
+
+std::string attach(Json& j, const std::vector<std::string>& attachments) {
+    if (is_placeholder(j)) {
+        auto num = j.find("num");
+        if (num == j.end() || !num->is_number_unsigned() || num->get<std::uint64_t>() >= attachments.size())
+            return "placeholder names no attachment";
+        const auto& bytes = attachments[num->get<std::size_t>()];
+        j = Json::binary(Json::binary_t::container_type(bytes.begin(), bytes.end()));
+        return {};
+    }
+    if (j.is_array() || j.is_object())
+        for (auto& child : j)
+            if (auto error = attach(child, attachments); !error.empty()) return error;
+    return {};
+}
+
+void detach(Json& j, Frames& attachments) {
+    if (j.is_binary()) {
+        const auto& bytes = j.get_binary();
+        Json placeholder = {{"_placeholder", true}, {"num", attachments.size() - 1}};
+        attachments.push_back({std::make_shared<const std::string>(bytes.begin(), bytes.end()), true});
+        j = std::move(placeholder);
+        return;
+    }
+    if (j.is_array() || j.is_object())
+        for (auto& child : j) detach(child, attachments);
+}
+
+}  // namespace
+
+std::string attach_binaries(Json& data, const std::vector<std::string>& attachments) {
+    return attach(data, attachments);
+}
+
+Frames encode_frames(SioPacket packet) {
+    // Slot 0 is the text frame, filled in once the placeholders are in place.
+    Frames frames(1);
+    detach(packet.data, frames);
+    packet.attachments = frames.size() - 1;
+    if (packet.attachments > 0) {
+        if (packet.type == SioType::Event) packet.type = SioType::BinaryEvent;
+        if (packet.type == SioType::Ack) packet.type = SioType::BinaryAck;
+    }
+    frames[0] = {std::make_shared<const std::string>(encode_message(packet)), false};
+    return frames;
+}
+
+Frames encode_event(const std::string& nsp, const std::string& event, const Json& args,
+                    std::optional<std::uint64_t> ack_id) {
     SioPacket p;
     p.type = SioType::Event;
     p.nsp = nsp;
@@ -104,7 +181,7 @@ std::string encode_event(const std::string& nsp, const std::string& event, const
         for (const auto& a : args) p.data.push_back(a);
     else if (!args.is_null())
         p.data.push_back(args);
-    return encode_message(p);
+    return encode_frames(std::move(p));
 }
 
 }  // namespace socketio

@@ -33,21 +33,21 @@ bool Server::websocket_target(std::string_view target) {
 }
 
 ServerImpl::ServerImpl(boost::asio::any_io_executor executor, Options options)
-    : executor_(std::move(executor)), options_(options) {
-    namespaces_["/"] = std::make_unique<NamespaceImpl>("/");
+    : executor_(std::move(executor)), state_(std::make_shared<ServerState>(options)) {
+    state_->namespaces["/"] = std::make_shared<NamespaceImpl>("/");
 }
 
 Namespace& ServerImpl::of(const std::string& name) {
-    std::lock_guard lock(mutex_);
-    auto& slot = namespaces_[name];
-    if (!slot) slot = std::make_unique<NamespaceImpl>(name);
+    std::lock_guard lock(state_->mutex);
+    auto& slot = state_->namespaces[name];
+    if (!slot) slot = std::make_shared<NamespaceImpl>(name);
     return *slot;
 }
 
-NamespaceImpl* ServerImpl::find(const std::string& name) {
-    std::lock_guard lock(mutex_);
-    auto it = namespaces_.find(name);
-    return it == namespaces_.end() ? nullptr : it->second.get();
+std::shared_ptr<NamespaceImpl> ServerState::find(const std::string& name) {
+    std::lock_guard lock(mutex);
+    auto it = namespaces.find(name);
+    return it == namespaces.end() ? nullptr : it->second;
 }
 
 void ServerImpl::accept_websocket(boost::beast::tcp_stream stream, HttpRequest request, Handshake handshake) {
@@ -63,11 +63,11 @@ void ServerImpl::accept_websocket(boost::beast::tcp_stream stream, HttpRequest r
         return;
     }
     {
-        std::lock_guard lock(mutex_);
-        if (closed_) return;
+        std::lock_guard lock(state_->mutex);
+        if (state_->closed) return;
     }
-    auto c = std::make_shared<Connection>(*this, std::move(stream), std::move(handshake));
-    add(c);
+    auto c = std::make_shared<Connection>(state_, std::move(stream), std::move(handshake));
+    state_->add(c);
     c->start(std::move(request));
 }
 
@@ -96,30 +96,30 @@ HttpResponse ServerImpl::make_http_response(const HttpRequest& request) const {
     return res;
 }
 
-void ServerImpl::add(const std::shared_ptr<Connection>& c) {
-    std::lock_guard lock(mutex_);
-    connections_[c.get()] = c;
+void ServerState::add(const std::shared_ptr<Connection>& c) {
+    std::lock_guard lock(mutex);
+    connections[c.get()] = c;
 }
 
-void ServerImpl::remove(const Connection* c) {
-    std::lock_guard lock(mutex_);
-    connections_.erase(c);
+void ServerState::remove(const Connection* c) {
+    std::lock_guard lock(mutex);
+    connections.erase(c);
 }
 
 void ServerImpl::close_all() {
     std::vector<std::shared_ptr<Connection>> all;
     {
-        std::lock_guard lock(mutex_);
-        closed_ = true;
-        for (auto& [ptr, weak] : connections_)
+        std::lock_guard lock(state_->mutex);
+        state_->closed = true;
+        for (auto& [ptr, weak] : state_->connections)
             if (auto c = weak.lock()) all.push_back(c);
     }
     for (auto& c : all) c->close("server shutting down");
 }
 
 std::size_t ServerImpl::connection_count() const {
-    std::lock_guard lock(mutex_);
-    return connections_.size();
+    std::lock_guard lock(state_->mutex);
+    return state_->connections.size();
 }
 
 std::unique_ptr<Server> make_server(boost::asio::any_io_executor executor, Options options) {

@@ -37,6 +37,8 @@ struct Options {
     std::size_t max_payload = 1'000'000;
     // Time between the Engine.IO open and the first namespace CONNECT before the connection is dropped.
     std::chrono::milliseconds connect_timeout{45000};
+    // Binary attachments one packet may announce; together they count against max_payload.
+    std::size_t max_attachments = 64;
     // Outgoing frames queued per connection before the connection is considered dead and closed.
     std::size_t max_send_queue = 4096;
 };

@@ -14,10 +14,11 @@ std::string random_id() {
     return id;
 }
 
-SocketImpl::SocketImpl(std::shared_ptr<Connection> connection, NamespaceImpl& nsp, Json auth, Json data)
-    : connection_(connection), nsp_(nsp), id_(random_id()), auth_(std::move(auth)), data_(std::move(data)) {}
+SocketImpl::SocketImpl(std::shared_ptr<Connection> connection, std::shared_ptr<NamespaceImpl> nsp, Json auth,
+                       Json data)
+    : connection_(connection), nsp_(std::move(nsp)), id_(random_id()), auth_(std::move(auth)), data_(std::move(data)) {}
 
-const std::string& SocketImpl::nsp() const { return nsp_.name(); }
+const std::string& SocketImpl::nsp() const { return nsp_->name(); }
 
 const Handshake& SocketImpl::handshake() const {
     static const Handshake none;
@@ -27,12 +28,15 @@ const Handshake& SocketImpl::handshake() const {
 
 void SocketImpl::emit(const std::string& event, Json args) {
     if (!connected_) return;
-    if (auto c = connection_.lock()) c->send(encode_event(nsp_.name(), event, args));
+    if (auto c = connection_.lock()) c->send(encode_event(nsp_->name(), event, args));
 }
 
-void SocketImpl::send_frame(std::shared_ptr<const std::string> frame) {
+void SocketImpl::send_frames(const Frames& frames) {
     if (!connected_) return;
-    if (auto c = connection_.lock()) c->send(std::move(frame));
+    if (auto c = connection_.lock()) {
+        if (frames.size() == 1) c->send(frames.front());  // the common case: no vector copied per receiver
+        else c->send(frames);
+    }
 }
 
 void SocketImpl::emit_with_ack(const std::string& event, Json args, AckReply reply, std::chrono::milliseconds timeout) {
@@ -59,13 +63,13 @@ void SocketImpl::emit_with_ack(const std::string& event, Json args, AckReply rep
             s->pending_.erase(it);
             if (r) r(std::nullopt);
         });
-        c->send(encode_event(self->nsp_.name(), event, args, id));
+        c->send(encode_event(self->nsp_->name(), event, args, id));
     });
 }
 
-void SocketImpl::join(const std::string& room) { nsp_.join(id_, room); }
-void SocketImpl::leave(const std::string& room) { nsp_.leave(id_, room); }
-std::vector<std::string> SocketImpl::rooms() const { return nsp_.rooms_of(id_); }
+void SocketImpl::join(const std::string& room) { nsp_->join(id_, room); }
+void SocketImpl::leave(const std::string& room) { nsp_->leave(id_, room); }
+std::vector<std::string> SocketImpl::rooms() const { return nsp_->rooms_of(id_); }
 
 void SocketImpl::on(const std::string& event, EventHandler handler) { handlers_[event] = std::move(handler); }
 void SocketImpl::on_any(std::function<void(const std::string&, const Json&, AckFn)> handler) {
@@ -76,7 +80,7 @@ void SocketImpl::on_disconnect(std::function<void(const std::string&)> handler) 
 }
 
 void SocketImpl::disconnect() {
-    if (auto c = connection_.lock()) c->namespace_disconnect(nsp_.name());
+    if (auto c = connection_.lock()) c->namespace_disconnect(nsp_->name());
 }
 
 void SocketImpl::handle_event(const Json& args, std::optional<std::uint64_t> ack_id) {
@@ -92,10 +96,10 @@ void SocketImpl::handle_event(const Json& args, std::optional<std::uint64_t> ack
             if (!s || !s->connected_) return;
             SioPacket p;
             p.type = SioType::Ack;
-            p.nsp = s->nsp_.name();
+            p.nsp = s->nsp_->name();
             p.id = id;
             p.data = reply.is_array() ? std::move(reply) : Json::array({std::move(reply)});
-            if (auto c = s->connection_.lock()) c->send(encode_message(p));
+            if (auto c = s->connection_.lock()) c->send(encode_frames(std::move(p)));
         };
     }
     auto it = handlers_.find(event);
@@ -114,7 +118,7 @@ void SocketImpl::handle_ack(std::uint64_t id, const Json& args) {
 
 void SocketImpl::closed(const std::string& reason) {
     if (!connected_.exchange(false)) return;
-    nsp_.removed(id_);
+    nsp_->removed(id_);
     for (auto& [id, pending] : pending_) {
         pending.timer->cancel();
         if (pending.reply) pending.reply(std::nullopt);
@@ -221,11 +225,11 @@ void NamespaceImpl::emit_to_room_except(const std::string& room, const std::stri
     // Snapshot under the lock, send outside it, one shared encoded frame for all.
     auto targets = sockets_in(room);
     if (targets.empty()) return;
-    auto frame = std::make_shared<const std::string>(encode_event(name_, event, args));
+    const auto frames = encode_event(name_, event, args);
     for (const auto& s : targets) {
         if (s->id() == except) continue;
         auto impl = std::static_pointer_cast<SocketImpl>(s);
-        impl->send_frame(frame);
+        impl->send_frames(frames);
     }
 }
 

@@ -26,13 +26,59 @@ function client(nsp = '/', opts = {}) {
 }
 const once = (emitter, event) => new Promise((resolve) => emitter.once(event, (...args) => resolve(args)));
 
-function rawSocket() {
+// A bare WebSocket speaking Engine.IO by hand. Text frames are kept as strings, binary frames as
+// Buffers, every one also in `events` (with the close) in arrival order. With answerPings it answers
+// the server's pings, and next(n) resolves with the next n frames that are not pings.
+function rawSocket({ answerPings = false } = {}) {
   const ws = new WebSocket(`ws://127.0.0.1:${fixture.port}/socket.io/?EIO=4&transport=websocket`);
   const frames = [];
-  ws.on('message', (data) => frames.push(data.toString()));
-  const closed = new Promise((resolve) => ws.on('close', (code) => resolve(code)));
+  const events = [];
+  const unread = [];
+  let waiter = null;
+  const wake = () => {
+    if (waiter && unread.length >= waiter.n) {
+      const { n, resolve } = waiter;
+      waiter = null;
+      resolve(unread.splice(0, n));
+    }
+  };
+  ws.on('message', (data, isBinary) => {
+    const frame = isBinary ? Buffer.from(data) : data.toString();
+    frames.push(frame);
+    events.push(frame);
+    if (frame === '2') {
+      if (answerPings) ws.send('3');
+      return;
+    }
+    unread.push(frame);
+    wake();
+  });
+  let isClosed = false;
+  const closed = new Promise((resolve) => ws.on('close', (code) => {
+    isClosed = true;
+    events.push('close');
+    resolve(code);
+    if (waiter) waiter.reject(new Error(`closed (${code}) before ${waiter.n} frames came; got ${JSON.stringify(unread)}`));
+  }));
   const open = new Promise((resolve) => ws.on('open', resolve));
-  return { ws, frames, closed, open };
+  const next = (n = 1) => new Promise((resolve, reject) => {
+    waiter = { n, resolve, reject };
+    wake();
+    if (waiter && isClosed) reject(new Error(`closed before ${n} frames came; got ${JSON.stringify(unread)}`));
+  });
+  return { ws, frames, events, closed, open, next };
+}
+
+// Opens the Engine.IO session and joins "/", past the "auth" event the fixture sends on connect.
+async function joinedRawSocket() {
+  const raw = rawSocket({ answerPings: true });
+  await raw.open;
+  assert.match((await raw.next())[0], /^0\{/);
+  raw.ws.send('40');
+  const [connected, auth] = await raw.next(2);
+  assert.match(connected, /^40\{"sid":/);
+  assert.equal(auth, '42["auth",{}]');
+  return raw;
 }
 
 describe('namespaces and handshake', () => {
@@ -95,25 +141,85 @@ describe('events and acknowledgements', () => {
   });
 });
 
+// The binary-attachment cases of the Socket.IO protocol's own test suite, and the same through
+// socket.io-client, which sends Buffers as attachments.
+describe('binary attachments', () => {
+  const placeholders = '{"_placeholder":true,"num":0},{"_placeholder":true,"num":1}';
+
+  it('echoes a packet with binary attachments as binary frames', async () => {
+    const raw = await joinedRawSocket();
+    raw.ws.send(`452-["message",${placeholders}]`);
+    raw.ws.send(Uint8Array.from([1, 2, 3]));
+    raw.ws.send(Uint8Array.from([4, 5, 6]));
+    const packets = await raw.next(3);
+    assert.equal(packets[0], `452-["message-back",${placeholders}]`);
+    assert.deepEqual(packets[1], Buffer.from([1, 2, 3]));
+    assert.deepEqual(packets[2], Buffer.from([4, 5, 6]));
+    raw.ws.close();
+  });
+
+  it('acknowledges a packet with binary attachments with a BINARY_ACK', async () => {
+    const raw = await joinedRawSocket();
+    raw.ws.send(`452-789["message-with-ack",${placeholders}]`);
+    raw.ws.send(Uint8Array.from([1, 2, 3]));
+    raw.ws.send(Uint8Array.from([4, 5, 6]));
+    const packets = await raw.next(3);
+    assert.equal(packets[0], `462-789[${placeholders}]`);
+    assert.deepEqual(packets[1], Buffer.from([1, 2, 3]));
+    assert.deepEqual(packets[2], Buffer.from([4, 5, 6]));
+    raw.ws.close();
+  });
+
+  it('passes pings between the packet and its attachments', async () => {
+    const raw = await joinedRawSocket();
+    raw.ws.send('451-["message",{"_placeholder":true,"num":0}]');
+    raw.ws.send('3');  // an Engine.IO packet, not a Socket.IO one: allowed in between
+    raw.ws.send(Uint8Array.from([9]));
+    const packets = await raw.next(2);
+    assert.equal(packets[0], '451-["message-back",{"_placeholder":true,"num":0}]');
+    assert.deepEqual(packets[1], Buffer.from([9]));
+    raw.ws.close();
+  });
+
+  it('round-trips Buffers with socket.io-client, nested and beside plain values', async () => {
+    const s = client('/custom');
+    await once(s, 'connect');
+    const bytes = Buffer.from([0, 255, 128, 10]);
+    const back = once(s, 'message-back');
+    s.emit('message', 'text', { file: bytes, list: [Buffer.alloc(0), 7] });
+    const [text, nested] = await back;
+    assert.equal(text, 'text');
+    assert.deepEqual(Buffer.from(nested.file), bytes);
+    assert.deepEqual(Buffer.from(nested.list[0]), Buffer.alloc(0));
+    assert.equal(nested.list[1], 7);
+    const acked = await s.timeout(2000).emitWithAck('message-with-ack', bytes);
+    assert.deepEqual(Buffer.from(acked), bytes);
+    s.close();
+  });
+});
+
 describe('heartbeat and limits', () => {
   it('keeps a client that answers pings', async () => {
     const s = client();
     await once(s, 'connect');
-    await new Promise((r) => setTimeout(r, 2000));
+    // Several ping intervals (300 ms) pass, each longer than a missed pong would be allowed.
+    for (let i = 0; i < 4; i++) await once(s.io.engine, 'ping');
     assert.ok(s.connected);
     s.close();
   });
 
-  it('closes a silent client after the ping timeout', async () => {
+  it('closes a silent client after the ping timeout, not at the ping', async () => {
     const raw = rawSocket();
     await raw.open;
     raw.ws.send('40');  // joins, then never answers a ping
-    const started = Date.now();
+    const ping = new Promise((resolve) => raw.ws.on('message', (data) => data.toString() === '2' && resolve()));
+    await ping;
+    // Still served after the unanswered ping: the event sent now is echoed before the close.
+    raw.ws.send('42["message","after the ping"]');
     await raw.closed;
-    const waited = Date.now() - started;
     assert.match(raw.frames[0], /^0\{.*"pingInterval":300.*\}$/);
-    assert.ok(raw.frames.includes('2'), 'a ping was sent');
-    assert.ok(waited >= 1200, `closed after ${waited} ms`);
+    const order = raw.events.filter((e) => e === '2' || e === 'close' || String(e).includes('after the ping'));
+    assert.deepEqual(order, ['2', '42["message-back","after the ping"]', 'close']);
   });
 
   it('closes a connection that never joins a namespace', async () => {
@@ -127,16 +233,19 @@ describe('heartbeat and limits', () => {
     ['an unknown Engine.IO type', '9'],
     ['a broken Socket.IO packet', '42["unterminated'],
     ['an event without a name', '42[]'],
-    ['a binary event', '451-["x",{"_placeholder":true,"num":0}]'],
+    ['a binary frame no packet announced', [Buffer.from([1, 2, 3])]],
+    ['a placeholder naming no attachment', ['451-["x",{"_placeholder":true,"num":1}]', Buffer.from([1])]],
+    ['a text packet while attachments are due', ['452-["x",{"_placeholder":true,"num":0},{"_placeholder":true,"num":1}]', Buffer.from([1]), '42["message","x"]']],
+    ['more attachments than a packet may have', ['4565-["x"]']],
+    ['a binary event without its count', ['45-["x"]']],
   ];
-  for (const [name, frame] of bad) {
+  for (const [name, frames] of bad) {
     it(`closes only the connection that sends ${name}`, async () => {
       const healthy = client();
       await once(healthy, 'connect');
-      const raw = rawSocket();
-      await raw.open;
-      raw.ws.send('40');
-      raw.ws.send(frame);
+      // It answers pings, so only the bad frame can close it.
+      const raw = await joinedRawSocket();
+      for (const frame of [frames].flat()) raw.ws.send(frame);
       await raw.closed;
       const back = once(healthy, 'message-back');
       healthy.emit('message', 'still here');
