@@ -79,6 +79,8 @@ Json member_chats(Services& s, const MemberScope& scope, const std::vector<std::
 Response list_chats(Services& s, Request& r) {
     auto scope = require_member(s, r);
     auto kinds = kinds_for(r);
+    // The client asks for a whole section at once; pages exist only for callers that ask for them.
+    const bool paged = r.query.count("page") || r.query.count("perPage");
     auto page = number_param(r, "page", 1, 1000000);
     auto per_page = number_param(r, "perPage", 100, 500);
     auto search = r.query_value("search");
@@ -99,6 +101,10 @@ Response list_chats(Services& s, Request& r) {
         std::sort(records.begin(), records.end(), newest_first);
     Json data = Json::array();
     auto total = static_cast<std::int64_t>(records.size());
+    if (!paged) {
+        page = 1;
+        per_page = std::max<std::int64_t>(total, 1);
+    }
     for (auto i = (page - 1) * per_page; i < std::min(total, page * per_page); ++i) data.push_back(records[i]);
     return http::ok(data, "", http::page_meta(page, per_page, total));
 }

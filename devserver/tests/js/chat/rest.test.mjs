@@ -4,7 +4,7 @@
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { startDevserver } from '../lib/devserver.mjs';
-import { signIn } from '../lib/session.mjs';
+import { latestMail, signIn } from '../lib/session.mjs';
 import { chatByName } from '../lib/chat.mjs';
 
 let server;
@@ -29,14 +29,17 @@ describe('GET /chats', () => {
     { query: 'type=case', kinds: ['case'] },
     { query: 'type=all', kinds: ['private', 'group', 'case'] },
   ];
+  let me;
+  before(async () => { me = String((await member.get('/v2/profile/my-info')).json.data.member_id); });
   for (const { query, kinds } of sections) {
     it(`lists only ${kinds.join(', ')} for ${query}`, async () => {
       const r = await member.get(`/v2/chats?${query}`);
       assert.equal(r.status, 200);
       assert.deepEqual([...new Set(r.json.data.map((c) => c.type))].sort(), [...kinds].sort());
       assert.equal(r.json.meta.currentPage, 1);
+      assert.ok(r.json.data.length > 0);
       for (const c of r.json.data) {
-        assert.ok(c.participants.some((p) => p.workspace_member.id === String(r.json.data.length && c.participants[0].workspace_member.id)));
+        assert.ok(c.participants.some((p) => p.workspace_member.id === me), `the caller takes part in ${c.name}`);
         for (const field of ['storage_space_id', 'online_participants', 'unread_count', 'un_read_mentions_count', 'order', 'has_threads', 'is_public'])
           assert.ok(field in c, `${field} in ${c.name}`);
       }
@@ -79,6 +82,43 @@ describe('GET /chats', () => {
   for (const [name, path, status] of bad) {
     it(`answers ${status} for ${name}`, async () => assert.equal((await member.get(path)).status, status));
   }
+});
+
+describe('GET /chats in an office of more than a hundred members', () => {
+  let big;
+  let boss;
+  const invited = Array.from({ length: 105 }, (_, i) => `colleague-${i}@big.test`);
+  before(async () => {
+    big = await startDevserver();
+    boss = await signIn(big.base, 'owner@demo.test', { workspaceType: 'legal' });
+    for (let i = 0; i < invited.length; i += 50) {
+      const r = await boss.post('/v2/team/invite', { emails: invited.slice(i, i + 50) });
+      assert.equal(r.status, 201, r.text);
+    }
+    for (const email of invited) {
+      const mail = await latestMail(big.base, email);
+      const t = new URL(mail.link).searchParams.get('token');
+      const v = await boss.post('/v2/team/verify', { t });
+      assert.equal(v.status, 200, v.text);
+    }
+  });
+  after(async () => big?.stop());
+
+  it('answers the whole section when the client sends no paging', async () => {
+    const r = await boss.get('/v2/chats?is_group=false');
+    assert.equal(r.status, 200);
+    const names = new Set(r.json.data.map((c) => c.name));
+    for (const email of invited) assert.ok(names.has(email.split('@')[0]), `${email} listed`);
+    assert.ok(r.json.data.length > invited.length);
+    assert.equal(r.json.meta.total, r.json.data.length);
+    assert.equal(r.json.meta.next, undefined);
+  });
+
+  it('still pages when asked', async () => {
+    const r = await boss.get('/v2/chats?is_group=false&perPage=50&page=2');
+    assert.equal(r.json.data.length, 50);
+    assert.deepEqual([r.json.meta.currentPage, r.json.meta.next], [2, 3]);
+  });
 });
 
 describe('membership', () => {
