@@ -90,8 +90,9 @@ export function SelectAccount() {
                     </span>
                     <span className="min-w-0 flex-1">
                       <span className="block truncate font-semibold text-ink">{account.name}</span>
-                      <span className="block truncate text-[13px] text-ink-3">
-                        <bdi dir="ltr">{`${shareOrigin()}/w/${account.domain}`}</bdi>
+                      {/* An address reads left to right and is cut at its end, in both languages; it lines up with the interface's side. */}
+                      <span className="block truncate text-[13px] text-ink-3" dir="ltr" style={{ textAlign: i18n.language === 'ar' ? 'right' : 'left' }} data-testid="workspace-address">
+                        {`${shareOrigin()}/w/${account.domain}`}
                       </span>
                     </span>
                     <Chevron className="size-5 shrink-0 text-ink-3" aria-hidden />

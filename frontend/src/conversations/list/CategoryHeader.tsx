@@ -3,6 +3,7 @@ import * as ContextMenu from '@radix-ui/react-context-menu';
 import { ChevronDown, Pencil, Plus, Trash2 } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
 import { useModalStack } from '../../foundation/shell/modalStack';
+import { canOpenModal } from '../../foundation/shell/ModalHost';
 import { useSession } from '../../session/session';
 import { DragHandle } from './DragHandle';
 import { categoryDeleteModalId, categoryEditModalId } from './categoryModals';
@@ -41,7 +42,7 @@ export function CategoryHeader({ label, open, canReorder, count, onToggle }: { l
         </span>
         {!open && count > 0 && <span className="ms-1 size-1.5 shrink-0 rounded-full bg-primary" aria-hidden />}
       </button>
-      {hasChatPermission('manage_groups') && (
+      {hasChatPermission('manage_groups') && canOpenModal(createGroupInCategoryId(label)) && (
         <Tip label={t('Chat.groupForm.title')} side="top">
           <button
             type="button"

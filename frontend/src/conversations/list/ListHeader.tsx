@@ -2,6 +2,7 @@ import * as DropdownMenu from '@radix-ui/react-dropdown-menu';
 import { ChevronDown, FolderPlus, Settings2, SquarePlus } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
 import { useModalStack } from '../../foundation/shell/modalStack';
+import { canOpenModal } from '../../foundation/shell/ModalHost';
 import { useSession } from '../../session/session';
 import { menuContent, menuItem } from './menuStyles';
 import { CHAT_SETTINGS_MODAL, CREATE_CATEGORY_MODAL, CREATE_GROUP_MODAL } from './modalIds';
@@ -18,7 +19,7 @@ export function ListHeader({ section, title }: { section: ListSection; title: st
     { show: hasChatPermission('manage_roles'), key: 'Chat.Chat Settings', icon: Settings2, modal: CHAT_SETTINGS_MODAL },
     { show: hasChatPermission('manage_groups'), key: 'Chat.groupForm.title', icon: SquarePlus, modal: CREATE_GROUP_MODAL },
     { show: hasChatPermission('manage_labels'), key: 'Chat.Create Category', icon: FolderPlus, modal: CREATE_CATEGORY_MODAL },
-  ].filter((entry) => entry.show);
+  ].filter((entry) => entry.show && canOpenModal(entry.modal));
 
   return (
     <div className="flex h-14 shrink-0 items-center gap-2 border-b border-line px-4 dark:border-white/10">

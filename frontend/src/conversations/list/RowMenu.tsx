@@ -4,6 +4,7 @@ import type { ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { conversationLink, shareOrigin } from '../../foundation/config';
 import { useModalStack } from '../../foundation/shell/modalStack';
+import { canOpenModal } from '../../foundation/shell/ModalHost';
 import { toast } from '../../foundation/shell/toast';
 import { useSession } from '../../session/session';
 import { useWorkspace } from '../../session/workspaceStore';
@@ -39,6 +40,8 @@ export function RowMenu({ conversation, chatType, children }: { conversation: Co
   const manageable =
     chatType === 'groups' &&
     ((hasChatPermission('manage_groups') && isCreator(conversation.created_by?.id)) || hasChatPermission('edit_delete_others_groups'));
+  const canEdit = manageable && canOpenModal(groupEditModalId(conversation.id));
+  const canDelete = manageable && canOpenModal(groupDeleteModalId(conversation.id));
 
   const copyLink = () => {
     const link = conversationLink(shareOrigin(), workspace?.domain ?? '', conversation.id, chatType);
@@ -62,17 +65,17 @@ export function RowMenu({ conversation, chatType, children }: { conversation: Co
             <Link2 className="size-4" aria-hidden />
             {t('Chat.Copy chat link')}
           </ContextMenu.Item>
-          {manageable && (
-            <>
-              <ContextMenu.Item className={menuItem} onSelect={() => openModal(groupEditModalId(conversation.id), { chat: conversation })}>
-                <Pencil className="size-4" aria-hidden />
-                {t('general.Edit')}
-              </ContextMenu.Item>
-              <ContextMenu.Item className={`${menuItem} ${menuDanger}`} onSelect={() => openModal(groupDeleteModalId(conversation.id), { chat: conversation })}>
-                <Trash2 className="size-4" aria-hidden />
-                {t('general.Delete')}
-              </ContextMenu.Item>
-            </>
+          {canEdit && (
+            <ContextMenu.Item className={menuItem} onSelect={() => openModal(groupEditModalId(conversation.id), { chat: conversation })}>
+              <Pencil className="size-4" aria-hidden />
+              {t('general.Edit')}
+            </ContextMenu.Item>
+          )}
+          {canDelete && (
+            <ContextMenu.Item className={`${menuItem} ${menuDanger}`} onSelect={() => openModal(groupDeleteModalId(conversation.id), { chat: conversation })}>
+              <Trash2 className="size-4" aria-hidden />
+              {t('general.Delete')}
+            </ContextMenu.Item>
           )}
         </ContextMenu.Content>
       </ContextMenu.Portal>

@@ -6,6 +6,7 @@ import { forwardRef, type ComponentPropsWithoutRef } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router';
 import { useModalStack } from '../../foundation/shell/modalStack';
+import { canOpenModal } from '../../foundation/shell/ModalHost';
 import { useSession } from '../../session/session';
 import { useLogout } from '../../session/useLogout';
 import { useWorkspace } from '../../session/workspaceStore';
@@ -67,7 +68,7 @@ export function SectionRail() {
   const openModal = useModalStack((state) => state.open);
   const { mutate: markAllRead } = useMarkAllReadByType();
   const { handleLogout, isLoggingOut } = useLogout();
-  const tabs = railTabs(session as Parameters<typeof railTabs>[0], hasChatPermission('manage_groups'));
+  const tabs = railTabs(session as Parameters<typeof railTabs>[0], hasChatPermission('manage_groups') && canOpenModal(CREATE_GROUP_MODAL));
   const activeTab = activeTabOf(current);
   const dir = useDir();
   const side = dir === 'rtl' ? 'left' : 'right';

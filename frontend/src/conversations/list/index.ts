@@ -4,5 +4,6 @@ export { ConversationListPane, type ConversationListPaneProps } from './Conversa
 export { UserBar } from './UserBar';
 export { RAIL_WIDTH, LIST_WIDTH } from './listWidth';
 export { inputsFromAddress, inputsFromModalId, activeIdsOf, jumpOf, isChatViewModal, type ChatViewInputs } from './chatViewInputs';
+export { addressFor, shownAddress } from './chatAddress';
 export { railTabs, sectionOf } from './railTabs';
 export { groupEditModalId, groupDeleteModalId } from './RowMenu';

@@ -4,6 +4,7 @@ import * as Menu from '@radix-ui/react-dropdown-menu';
 import { Link2, MoreVertical, PanelRightClose, PanelRightOpen, Pencil, User, Users } from 'lucide-react';
 import { conversationLink, shareOrigin } from '../../foundation/config';
 import { useModalStack } from '../../foundation/shell/modalStack';
+import { canOpenModal } from '../../foundation/shell/ModalHost';
 import { toast } from '../../foundation/shell/toast';
 import { Spinner } from '../../foundation/ui/Spinner';
 import { useSession } from '../../session/session';
@@ -39,7 +40,8 @@ export function PaneHeader({ conversation, chatType, detailsOpen, onToggleDetail
   const memberCount = conversation.participants?.length ?? 0;
   const canEdit =
     chatType === 'groups' &&
-    ((hasChatPermission('manage_groups') && sameId(conversation.created_by?.id, memberId)) || hasChatPermission('edit_delete_others_groups'));
+    ((hasChatPermission('manage_groups') && sameId(conversation.created_by?.id, memberId)) || hasChatPermission('edit_delete_others_groups')) &&
+    canOpenModal(`chat_group_edit_${conversation.id}`);
 
   const subtitle = isPrivate
     ? online

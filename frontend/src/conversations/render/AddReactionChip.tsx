@@ -3,6 +3,7 @@ import { SmilePlus } from 'lucide-react';
 import { useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { loadEmojiPicker } from '../composer/emoji/loadEmojiPicker';
+import { pickerTexts } from '../composer/emoji/pickerTexts';
 import type { RowLanguage } from './times';
 import type { RowT } from './useRowLocale';
 
@@ -16,12 +17,12 @@ function PickerPanel({ language, onPick }: { language: RowLanguage; onPick: (emo
   useEffect(() => {
     let cancelled = false;
     let element: HTMLElement | null = null;
-    loadEmojiPicker(language).then(
-      ({ Picker, data, i18n }) => {
+    loadEmojiPicker().then(
+      ({ Picker, data }) => {
         if (cancelled || !host.current) return;
         element = new Picker({
           data,
-          i18n,
+          i18n: pickerTexts(t, language),
           locale: language,
           theme: document.documentElement.classList.contains('dark') ? 'dark' : 'light',
           previewPosition: 'none',
@@ -32,6 +33,8 @@ function PickerPanel({ language, onPick }: { language: RowLanguage; onPick: (emo
           emojiButtonSize: 34,
           onEmojiSelect: (emoji: { native?: string }) => emoji.native && pick.current(emoji.native),
         }) as unknown as HTMLElement;
+        // Never taller than the room the popover has: the whole picker stays on screen.
+        element.style.height = 'min(435px, var(--radix-popover-content-available-height, 435px))';
         host.current.appendChild(element);
         setState('ready');
       },
@@ -44,12 +47,13 @@ function PickerPanel({ language, onPick }: { language: RowLanguage; onPick: (emo
       cancelled = true;
       element?.remove();
     };
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- the texts change with the language
   }, [language]);
 
   return (
-    <div ref={host} className="min-h-[360px] min-w-[320px] bg-surface dark:bg-[#232329]" data-testid="reaction-picker">
+    <div ref={host} className="min-w-[320px] bg-surface dark:bg-[#232329]" data-testid="reaction-picker">
       {state !== 'ready' ? (
-        <div className="grid h-[360px] w-[320px] place-items-center text-sm text-ink-3">{state === 'failed' ? t('Chat.pickerFailed') : t('Chat.loadingEmoji')}</div>
+        <div className="grid h-[min(360px,var(--radix-popover-content-available-height,360px))] w-[320px] place-items-center text-sm text-ink-3">{state === 'failed' ? t('Chat.pickerFailed') : t('Chat.loadingEmoji')}</div>
       ) : null}
     </div>
   );
@@ -69,7 +73,7 @@ export function AddReactionChip({ language, onPick, t }: { language: RowLanguage
       aria-expanded={open}
       data-state={open ? 'open' : 'closed'}
       onClick={() => setOpen((value) => !value)}
-      onMouseEnter={() => void loadEmojiPicker(language).catch(() => undefined)}
+      onMouseEnter={() => void loadEmojiPicker().catch(() => undefined)}
       className="inline-flex h-7 items-center rounded-full border border-dashed border-line px-2 text-ink-3 opacity-70 transition hover:border-primary/50 hover:text-primary hover:opacity-100 data-[state=open]:opacity-100 dark:border-white/15 dark:text-zinc-400"
     >
       <SmilePlus size={16} />

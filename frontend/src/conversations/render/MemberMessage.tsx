@@ -87,7 +87,7 @@ export function MemberMessage({ message, conversation, currentMemberId, chatType
             <SenderAvatar name={senderName} />
           ) : (
             <>
-              <span className="invisible block pt-1 text-center text-[10px] leading-4 text-ink-3 group-hover:visible" title={fullTime}>
+              <span className="invisible block pt-1 text-center text-[10px] leading-4 text-ink-3 group-hover:visible" title={fullTime} data-testid="message-time">
                 {blockTime}
               </span>
               {readMark ? <span className="flex justify-center">{readMark}</span> : null}
@@ -106,7 +106,7 @@ export function MemberMessage({ message, conversation, currentMemberId, chatType
                   {senderName}
                 </span>
               )}
-              <time className="shrink-0 text-[11.5px] text-ink-3" dateTime={message.created_at} title={fullTime}>
+              <time className="shrink-0 text-[11.5px] text-ink-3" dateTime={message.created_at} title={fullTime} data-testid="message-time">
                 {blockTime}
               </time>
               {readMark}

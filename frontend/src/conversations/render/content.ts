@@ -38,7 +38,7 @@ const MARKDOWN_CONFIG: Config = {
 };
 
 /** Blocks take their direction from their own first letters: Arabic and English mix in one message. */
-const BLOCKS = new Set(['P', 'LI', 'UL', 'OL', 'BLOCKQUOTE', 'H1', 'H2', 'H3', 'H4', 'H5', 'H6', 'TD', 'TH', 'DIV']);
+const BLOCKS = new Set(['P', 'LI', 'UL', 'OL', 'BLOCKQUOTE', 'PRE', 'H1', 'H2', 'H3', 'H4', 'H5', 'H6', 'TD', 'TH', 'DIV']);
 
 /**
  * Classes the renderer's own rules need. Anything else could name one of the app's utility

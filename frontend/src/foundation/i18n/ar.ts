@@ -14,6 +14,7 @@ export const ar: TranslationTable = {
     language: 'اللغة',
     arabic: 'العربية',
     english: 'English',
+    notifications: 'الإشعارات (Alt+T)',
   },
   network: { unstable: 'الشبكة غير مستقرة — قد يتأخر تحميل بعض المحتوى' },
   auth: {

@@ -12,6 +12,7 @@ export const en = {
     language: 'Language',
     arabic: 'العربية',
     english: 'English',
+    notifications: 'Notifications (Alt+T)',
   },
   network: { unstable: 'Unstable network — some content may load slowly' },
   auth: {

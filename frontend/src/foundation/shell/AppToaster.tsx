@@ -2,14 +2,16 @@ import { Toaster } from 'sonner';
 import { useTranslation } from 'react-i18next';
 
 export function AppToaster() {
-  const { i18n } = useTranslation();
+  const { t, i18n } = useTranslation();
   const arabic = i18n.language === 'ar';
   return (
     <Toaster
       position={arabic ? 'top-left' : 'top-right'}
       dir={arabic ? 'rtl' : 'ltr'}
       closeButton
+      customAriaLabel={t('general.notifications')}
       toastOptions={{
+        closeButtonAriaLabel: t('general.close'),
         classNames: {
           toast: '!text-white !text-[13px] !font-medium !border-0',
           success: '!bg-[#2fc998]',

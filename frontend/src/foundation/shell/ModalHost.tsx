@@ -12,6 +12,14 @@ export function registerModal(renderer: ModalRenderer): void {
   registry.push(renderer);
 }
 
+/**
+ * Whether a dialog is registered for the id: a control that would open nothing is not shown
+ * (dialogs of features still being built register when they arrive).
+ */
+export function canOpenModal(id: string): boolean {
+  return registry.some((candidate) => candidate.matches(id));
+}
+
 export function ModalHost() {
   const { openIds, properties, versions } = useModalStack();
   return (

@@ -3,6 +3,7 @@ import { Smile } from 'lucide-react';
 import { useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { loadEmojiPicker } from './loadEmojiPicker';
+import { pickerTexts } from './pickerTexts';
 
 interface EmojiButtonProps {
   onPick: (emoji: string) => void;
@@ -10,6 +11,8 @@ interface EmojiButtonProps {
   dark: boolean;
   disabled?: boolean;
 }
+
+const PICKER_HEIGHT = 435;
 
 function PickerPanel({ onPick, language, dark }: Omit<EmojiButtonProps, 'disabled'>) {
   const { t } = useTranslation();
@@ -21,11 +24,11 @@ function PickerPanel({ onPick, language, dark }: Omit<EmojiButtonProps, 'disable
   useEffect(() => {
     let cancelled = false;
     let element: HTMLElement | null = null;
-    void loadEmojiPicker(language).then(({ Picker, data, i18n }) => {
+    void loadEmojiPicker().then(({ Picker, data }) => {
       if (cancelled || !host.current) return;
       element = new Picker({
         data,
-        i18n,
+        i18n: pickerTexts(t, language),
         locale: language,
         theme: dark ? 'dark' : 'light',
         previewPosition: 'none',
@@ -38,6 +41,8 @@ function PickerPanel({ onPick, language, dark }: Omit<EmojiButtonProps, 'disable
           if (emoji.native) pick.current(emoji.native);
         },
       }) as unknown as HTMLElement;
+      // Never taller than the room the popover has on its side: the whole picker stays on screen.
+      element.style.height = `min(${PICKER_HEIGHT}px, var(--radix-popover-content-available-height, ${PICKER_HEIGHT}px))`;
       host.current.appendChild(element);
       setLoading(false);
     });
@@ -45,11 +50,12 @@ function PickerPanel({ onPick, language, dark }: Omit<EmojiButtonProps, 'disable
       cancelled = true;
       element?.remove();
     };
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- the texts change with the language
   }, [language, dark]);
 
   return (
-    <div ref={host} className="min-h-[360px] min-w-[320px]" data-testid="emoji-picker">
-      {loading && <div className="grid h-[360px] w-[320px] place-items-center text-sm text-ink-3">{t('Chat.composer.loadingEmoji')}</div>}
+    <div ref={host} className="min-w-[320px]" data-testid="emoji-picker">
+      {loading && <div className="grid h-[min(360px,var(--radix-popover-content-available-height,360px))] w-[320px] place-items-center text-sm text-ink-3">{t('Chat.composer.loadingEmoji')}</div>}
     </div>
   );
 }
@@ -66,7 +72,7 @@ export function EmojiButton({ onPick, language, dark, disabled }: EmojiButtonPro
           disabled={disabled}
           aria-label={t('Chat.composer.emoji')}
           title={t('Chat.composer.emoji')}
-          onMouseEnter={() => void loadEmojiPicker(language)}
+          onMouseEnter={() => void loadEmojiPicker()}
           className="grid size-9 place-items-center rounded-full text-ink-3 transition-colors hover:bg-surface-2 hover:text-ink focus-visible:outline-2 focus-visible:outline-primary disabled:opacity-50 data-[state=open]:bg-primary-soft data-[state=open]:text-primary dark:hover:bg-white/10 dark:hover:text-white dark:data-[state=open]:bg-primary/20"
         >
           <Smile className="size-5" />
