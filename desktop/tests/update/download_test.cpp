@@ -65,7 +65,10 @@ TEST_F(UpdateTest, ProgressPercentIsNotRounded) {
     const auto percent = nlohmann::json::parse(first)["percent"].get<double>();
     const auto downloaded = nlohmann::json::parse(first)["downloaded"].get<double>();
     EXPECT_DOUBLE_EQ(percent, downloaded / (3 * 32768 + 1) * 100);
-    EXPECT_GT(first.find(".", first.find("percent")), first.find("percent")); // decimals kept
+    // The percent's own text keeps its decimals.
+    std::smatch text;
+    ASSERT_TRUE(std::regex_search(first, text, std::regex(R"re("percent":([^,}]*)[,}])re"))) << first;
+    EXPECT_TRUE(std::regex_match(text[1].str(), std::regex(R"re([0-9]+\.[0-9]+)re"))) << text[1];
 }
 
 // Reads further apart than the page needs each get an event; a burst of reads
