@@ -7,7 +7,8 @@ import { normaliseLanguage } from '../../foundation/i18n/language';
 import { useTheme } from '../../foundation/preferences/theme';
 import { toast } from '../../foundation/shell/toast';
 import { useSession } from '../../session/session';
-import { idText, insertOptimisticMessage, plainTextOf, useChatRolesQuery, useTeamLookupList, type ChatMessage, type Conversation } from '../model';
+import { sendMessage } from '../delivery/outbox';
+import { idText, plainTextOf, useChatRolesQuery, useTeamLookupList, type ChatMessage, type Conversation } from '../model';
 import { AddFilesMenu } from './attachments/AddFilesMenu';
 import { AttachmentChips } from './attachments/AttachmentChips';
 import { filterFiles, MAX_ATTACHMENT_MB } from './attachments/filterFiles';
@@ -90,7 +91,7 @@ function ConversationComposer({ conversation, replyTo, onClearReply }: ComposerP
     setChecklistMode(false);
     const message = buildOptimisticMessage({ markup, files, conversation, author: session ?? {}, replyTo: replyRef.current, now: new Date() });
     onClearReply();
-    insertOptimisticMessage(queryClient, message, conversation.id);
+    sendMessage(queryClient, message, conversation);
     editor.commands.focus();
   };
 

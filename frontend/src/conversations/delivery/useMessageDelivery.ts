@@ -1,7 +1,6 @@
-import { useCallback, useEffect, useSyncExternalStore } from 'react';
-import { currentChannel, subscribeChannel } from '../../realtime/outbound';
-import { deliverMessage, retryDelivery, type DeliverableMessage, type DeliveryConversation, type Emitter } from './deliver';
-import { uploadFiles } from './uploadFiles';
+import { useCallback, useSyncExternalStore } from 'react';
+import type { DeliverableMessage, DeliveryConversation } from './deliver';
+import { retrySend } from './outbox';
 import { INITIAL_UPLOAD_STATE, uploadStore, type UploadState } from './uploadStore';
 
 const noop = () => () => {};
@@ -12,30 +11,15 @@ export interface MessageDelivery {
 }
 
 /**
- * Drives delivery of an optimistic message from its timeline row: once per temporary id however
- * often the row is drawn; only `retry` delivers again after a failed upload.
+ * What a row shows of an optimistic message's delivery. The row never starts a delivery: the
+ * outbox does when the message is written; the row only offers Retry after a failure.
  */
-export function useMessageDelivery(message: DeliverableMessage, conversation: DeliveryConversation | null | undefined): MessageDelivery {
+export function useMessageDelivery(message: DeliverableMessage, _conversation?: DeliveryConversation | null): MessageDelivery {
   const tempId = message.temp_id ?? '';
-  // The connection object, once there is one; the row delivers when it appears or changes.
-  const socket: Emitter | null = useSyncExternalStore(subscribeChannel, currentChannel);
   const subscribe = useCallback((listener: () => void) => (tempId ? uploadStore.subscribe(tempId, listener) : noop()), [tempId]);
-  const uploadState = useSyncExternalStore(
-    subscribe,
-    () => (tempId ? uploadStore.get(tempId) : INITIAL_UPLOAD_STATE),
-  );
-
-  useEffect(() => {
-    if (!tempId || !socket) return;
-    void deliverMessage(message, conversation, { socket, upload: uploadFiles }, 'first');
-    // Runs on every draw on purpose; SentMessageSet and the in-flight mark keep it to one delivery.
-  });
-
+  const uploadState = useSyncExternalStore(subscribe, () => (tempId ? uploadStore.get(tempId) : INITIAL_UPLOAD_STATE));
   const retry = useCallback(() => {
-    const target = socket ?? currentChannel();
-    if (!tempId || !target) return;
-    void retryDelivery(message, conversation, { socket: target, upload: uploadFiles });
-  }, [tempId, socket, message, conversation]);
-
+    if (tempId) retrySend(tempId);
+  }, [tempId]);
   return { uploadState, retry };
 }

@@ -10,7 +10,7 @@ import { FloatingButtons } from './FloatingButtons';
 import { TimelineEmpty, TimelineError, TimelineSkeleton } from './TimelineStates';
 import { useJumpToMessage } from './useJumpToMessage';
 import { useReadReporting } from './useReadReporting';
-import { followTimelineKeys } from './timelineKeys';
+import { followTimelineKeys, parkRowControls } from './timelineKeys';
 import { FIRST_INDEX_BASE, nextFirstItemIndex, unreadButtonIndex } from './timelineRules';
 
 const AT_BOTTOM_PX = 30;
@@ -33,16 +33,34 @@ interface Props {
 
 interface TimelineContext {
   hasOlder: boolean;
+  olderFailed: boolean;
   setMarker: (element: HTMLDivElement | null) => void;
+  retryOlder: () => void;
   label: string;
+  failedLabel: string;
+  retryLabel: string;
 }
 
-/** Sits above the oldest message while older pages remain; fully visible, it asks for the next one. */
+/**
+ * Sits above the oldest message while older pages remain; fully visible, it asks for the next
+ * one. After a failed page it shows the error with Retry in the same place.
+ */
 function OlderMarker({ context }: { context?: TimelineContext }) {
   if (!context?.hasOlder) return <div className="h-4" />;
   return (
-    <div ref={context.setMarker} className="flex h-12 items-center justify-center text-ink-3" data-testid="older-marker" role="status" aria-label={context.label}>
-      <Spinner className="size-5 text-primary" />
+    <div ref={context.setMarker} className="flex h-12 items-center justify-center gap-3 text-ink-3" data-testid="older-marker" data-failed={context.olderFailed || undefined}>
+      {context.olderFailed ? (
+        <div role="alert" className="flex items-center gap-3 text-sm" data-testid="older-error">
+          <span>{context.failedLabel}</span>
+          <button type="button" onClick={context.retryOlder} className="rounded-md border border-line px-2 py-0.5 text-xs font-semibold text-primary hover:bg-primary-soft dark:border-white/10">
+            {context.retryLabel}
+          </button>
+        </div>
+      ) : (
+        <span role="status" aria-label={context.label}>
+          <Spinner className="size-5 text-primary" />
+        </span>
+      )}
     </div>
   );
 }
@@ -69,7 +87,7 @@ const keyOf = (message: ChatMessage) => idText(message.id) || `temp:${message.te
 export function MessageTimeline({ conversationId, chatType, conversation, memberId, renderRow }: Props) {
   const { t } = useTranslation();
   const query = useTimelineQuery(conversationId);
-  const { data, hasNextPage, isFetchingNextPage, fetchNextPage, isPending, isError, refetch } = query;
+  const { data, hasNextPage, isFetchingNextPage, isFetchNextPageError, fetchNextPage, isPending, isError, refetch } = query;
   const messages = useMemo(() => visibleMessages(data), [data]);
   const keys = useMemo(() => messages.map(keyOf), [messages]);
   const virtuoso = useRef<VirtuosoHandle>(null);
@@ -117,6 +135,23 @@ export function MessageTimeline({ conversationId, chatType, conversation, member
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [messages.length, dividerKey]);
 
+  // The member's own new message brings the view to the bottom, wherever it was.
+  const newest = messages[messages.length - 1];
+  const sentKey = newest && idText(newest.id) === '' && newest.temp_id && idText(newest.sender_id) === memberId ? keyOf(newest) : undefined;
+  const lastSentKey = useRef<string | undefined>(undefined);
+  useLayoutEffect(() => {
+    if (!sentKey || lastSentKey.current === sentKey) return;
+    lastSentKey.current = sentKey;
+    atBottom.current = true;
+    jumpedAway.current = false;
+    dividerScrolled.current = true;
+    const last = messages.length - 1;
+    virtuoso.current?.scrollToIndex({ index: last, align: 'end', behavior: 'auto' });
+    // Rows between here and the bottom are measured only once drawn: settle on the next frame.
+    requestAnimationFrame(() => virtuoso.current?.scrollToIndex({ index: last, align: 'end', behavior: 'auto' }));
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [sentKey]);
+
   // At the bottom, growth (new rows, images that finish loading) keeps the newest row in view,
   // except while the first jump to the "New messages" divider is still due.
   const followOutput = useCallback(
@@ -155,6 +190,7 @@ export function MessageTimeline({ conversationId, chatType, conversation, member
     messages,
     hasNextPage: !!hasNextPage,
     isFetching: isFetchingNextPage || isPending,
+    pageFailed: isFetchNextPageError,
     loadOlder: () => void fetchNextPage(),
     scrollTo: (index) => {
       // Leaving the bottom on purpose: growth must not pull the view back down meanwhile.
@@ -167,22 +203,49 @@ export function MessageTimeline({ conversationId, chatType, conversation, member
     },
   });
 
-  // The older-page marker asks for a page when it is wholly inside the scroll area.
+  // While the member stays at the bottom every new message counts as read, also one that came
+  // without a receipt for the member (never watched as unread).
+  useEffect(() => {
+    if (showAtBottom && !jumpedAway.current) reading.reportNewest();
+  }, [newestKey, showAtBottom, reading]);
+
+  // The older-page marker asks for a page when it comes wholly into the scroll area, and again
+  // after a page arrived while it is still there. A failed page is not asked again until the
+  // marker leaves and comes back, or the member presses Retry.
   const [markerEl, setMarkerEl] = useState<HTMLDivElement | null>(null);
+  const paging = useRef({ visible: false, fetching: false, failed: false, hasOlder: false, fetchNextPage });
+  paging.current = { ...paging.current, fetching: isFetchingNextPage, failed: isFetchNextPageError, hasOlder: !!hasNextPage, fetchNextPage };
+  /** `afterFailure`: the marker came back into view, or Retry was pressed. */
+  const requestOlder = useCallback((afterFailure: boolean) => {
+    const state = paging.current;
+    if (!state.hasOlder || state.fetching || (state.failed && !afterFailure)) return;
+    void state.fetchNextPage();
+  }, []);
   useEffect(() => {
     if (!markerEl || !scroller || !armed) return;
     const observer = new IntersectionObserver(
       (entries) => {
-        if (entries.some((entry) => entry.intersectionRatio >= 0.99) && !query.isFetchingNextPage) void fetchNextPage();
+        const entry = entries[entries.length - 1];
+        if (!entry) return;
+        const visible = entry.intersectionRatio >= 0.99;
+        const entered = visible && !paging.current.visible;
+        paging.current.visible = visible;
+        if (entered) requestOlder(true);
       },
       { root: scroller, threshold: [0.99] },
     );
     observer.observe(markerEl);
     return () => observer.disconnect();
-  }, [markerEl, scroller, armed, fetchNextPage, query.isFetchingNextPage]);
+  }, [markerEl, scroller, armed, requestOlder]);
+  const pageCount = data?.pages.length ?? 0;
+  useEffect(() => {
+    if (paging.current.visible && armed) requestOlder(false);
+  }, [pageCount, armed, requestOlder]);
+  const retryOlder = useCallback(() => requestOlder(true), [requestOlder]);
 
   useEffect(() => reading.observeIn(scroller), [reading, scroller]);
   useEffect(() => (scroller ? followTimelineKeys(scroller) : undefined), [scroller]);
+  useEffect(() => (scroller ? parkRowControls(scroller) : undefined), [scroller]);
 
   const unread = conversation?.unread_count ?? 0;
   const scrollToUnread = () => virtuoso.current?.scrollToIndex({ index: unreadButtonIndex(unread, messages.length), align: 'start', behavior: 'smooth' });
@@ -210,7 +273,15 @@ export function MessageTimeline({ conversationId, chatType, conversation, member
         aria-label={t('Chat.pane.timeline')}
         // Rows mount and unmount while scrolling; arrivals are spoken by the announcer instead.
         aria-live="off"
-        context={{ hasOlder: !!hasNextPage, setMarker: setMarkerEl, label: t('Chat.pane.loadingOlder') }}
+        context={{
+          hasOlder: !!hasNextPage,
+          olderFailed: isFetchNextPageError && !isFetchingNextPage,
+          setMarker: setMarkerEl,
+          retryOlder,
+          label: t('Chat.pane.loadingOlder'),
+          failedLabel: t('Chat.pane.olderFailed'),
+          retryLabel: t('Chat.pane.retry'),
+        }}
         components={TIMELINE_COMPONENTS}
         itemContent={(index, message) => {
           const position = index - firstItemIndex;

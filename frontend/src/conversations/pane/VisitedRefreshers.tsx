@@ -1,6 +1,7 @@
 import { useEffect, useRef, useState } from 'react';
 import { useMutation, useQueryClient } from '@tanstack/react-query';
 import { useConnectionStatus } from '../../realtime/useRealtime';
+import { reconcileAfterReconnect } from '../delivery/outbox';
 import { catchUpTimeline, chatKeys } from '../model';
 import { useVisited, type VisitedKind } from './visited';
 
@@ -16,7 +17,11 @@ function useCatchUpTick(): number {
   }, []);
   useEffect(() => {
     if (!isConnected) return;
-    if (wasConnected.current) setTick((value) => value + 1);
+    if (wasConnected.current) {
+      setTick((value) => value + 1);
+      // Messages whose echo was lost with the old connection are looked up on the server.
+      reconcileAfterReconnect();
+    }
     wasConnected.current = true;
   }, [isConnected]);
   return tick;

@@ -58,6 +58,9 @@ describe('jumpStep', () => {
     ['older pages remain', { chatId: '5', messageId: 'x' }, idle, 'load-older'],
     ['a page is on its way', { chatId: '5', messageId: 'x' }, { hasNextPage: true, isFetching: true }, 'wait'],
     ['nothing older remains', { chatId: '5', messageId: 'x' }, { hasNextPage: false, isFetching: false }, 'not-found'],
+    ['the page it asked for failed', { chatId: '5', messageId: 'x' }, { hasNextPage: true, isFetching: false, failed: true }, 'not-found'],
+    ['a failed page, but the target is loaded', { chatId: '5', messageId: 'a' }, { hasNextPage: true, isFetching: false, failed: true }, 'scroll'],
+    ['asked again after a failure, still on its way', { chatId: '5', messageId: 'x' }, { hasNextPage: true, isFetching: true, failed: true }, 'wait'],
   ] as const)('%s', (_name, target, paging, expected) => {
     expect(jumpStep(target, '5', loaded, paging)).toBe(expected);
   });

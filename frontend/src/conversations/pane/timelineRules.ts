@@ -63,13 +63,15 @@ export function jumpStep(
   target: { chatId?: unknown; messageId?: unknown } | null | undefined,
   shownChatId: string,
   loaded: readonly TimelineMessage[],
-  paging: { hasNextPage: boolean; isFetching: boolean },
+  paging: { hasNextPage: boolean; isFetching: boolean; failed?: boolean },
 ): JumpStep {
   if (!target) return 'none';
   if (idText(target.chatId) !== shownChatId) return 'discard';
   const wanted = idText(target.messageId);
   if (loaded.some((item) => idText(item.id) === wanted)) return 'scroll';
   if (paging.isFetching) return 'wait';
+  // A page that failed ends the jump: asking again at once would only fail again, page after page.
+  if (paging.failed) return 'not-found';
   return paging.hasNextPage ? 'load-older' : 'not-found';
 }
 

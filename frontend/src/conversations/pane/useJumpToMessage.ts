@@ -14,25 +14,33 @@ interface Input {
   messages: ChatMessage[];
   hasNextPage: boolean;
   isFetching: boolean;
+  /** The last older page failed. */
+  pageFailed: boolean;
   loadOlder: () => void;
   scrollTo: (index: number) => void;
 }
 
 /** Follows the jump slot of this section: loads older pages until the target is there, then shows it. */
-export function useJumpToMessage({ conversationId, chatType, messages, hasNextPage, isFetching, loadOlder, scrollTo }: Input) {
+export function useJumpToMessage({ conversationId, chatType, messages, hasNextPage, isFetching, pageFailed, loadOlder, scrollTo }: Input) {
   const { t } = useTranslation();
   const target = useJumpTargetOf(chatType);
   const clear = useJumpTarget((state) => state.clearJumpTarget);
   const [highlighted, setHighlighted] = useState<string | undefined>(undefined);
   const timers = useRef<number[]>([]);
 
+  // Whether this jump has asked for a page yet: only then does a failed page end it.
+  const requested = useRef<unknown>(null);
+
   useEffect(() => () => timers.current.forEach((timer) => window.clearTimeout(timer)), []);
 
   useEffect(() => {
-    const step = jumpStep(target, conversationId, messages, { hasNextPage, isFetching });
+    const step = jumpStep(target, conversationId, messages, { hasNextPage, isFetching, failed: pageFailed && requested.current === target });
     if (step === 'none' || step === 'wait') return;
     if (step === 'discard') return clear(chatType);
-    if (step === 'load-older') return loadOlder();
+    if (step === 'load-older') {
+      requested.current = target;
+      return loadOlder();
+    }
     if (step === 'not-found') {
       toast.error(t("Chat.We can't find the message!"));
       return clear(chatType);
@@ -48,7 +56,7 @@ export function useJumpToMessage({ conversationId, chatType, messages, hasNextPa
       }, SCROLL_DELAY_MS),
     );
     // eslint-disable-next-line react-hooks/exhaustive-deps -- runs on the slot and on each page
-  }, [target, messages, hasNextPage, isFetching, conversationId]);
+  }, [target, messages, hasNextPage, isFetching, pageFailed, conversationId]);
 
   return { highlighted, jumping: !!target && idText(target.chatId) === conversationId, cancelJump: () => clear(chatType) };
 }

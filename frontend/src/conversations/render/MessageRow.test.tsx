@@ -1,7 +1,8 @@
 // @vitest-environment jsdom
 import { QueryClient } from '@tanstack/react-query';
 import { act, type ReactNode } from 'react';
-import { afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { NOT_DELIVERED } from '../delivery/outbox';
 import { uploadStore } from '../delivery/uploadStore';
 import { connectRealtime } from '../../realtime/connection';
 import { fakeConnections, type FakeConnection } from '../../test/fakeConnection';
@@ -122,32 +123,38 @@ describe('MessageRow', () => {
     expect(socket.emitted[1]).toEqual(['chat:message:unreacted', { chatId: '10', messageId: '100', react: '👍' }]);
   });
 
-  it('delivers an optimistic message once however often its row is drawn, at half opacity', () => {
+  // Delivery belongs to the outbox: a row drawn far from the viewport must not be what sends.
+  it('draws an optimistic message at half opacity and never sends it itself', () => {
     const optimistic = message({ id: '', temp_id: 'temp_1_abc', sender_id: ME, content: '<p>sent</p>' });
     draw([{ message: optimistic }]);
     draw([{ message: optimistic }, { message: optimistic }]);
     draw([{ message: { ...optimistic } }]);
-    expect(socket.emitted.filter(([event]) => event === 'chat:message:send')).toHaveLength(1);
+    expect(socket.emitted.filter(([event]) => event === 'chat:message:send')).toHaveLength(0);
     expect(host.querySelector('[data-testid="member-message"]')!.className).toContain('opacity-50');
   });
 
-  it('shows a failed upload with Retry', () => {
-    uploadStore.set('temp_2_x', { error: 'network', isPending: false });
-    uploadStore.setInFlight('temp_2_x', true);
-    draw([{ message: message({ id: '', temp_id: 'temp_2_x', sender_id: ME, attachments: [{ name: 'a.pdf', type: 'application/pdf', size: 10 }] }) }]);
+  it.each([
+    ['a failed upload', 'network', 'Uploading Failed!'],
+    ['a message the server never stored', NOT_DELIVERED, 'Not sent'],
+  ])('shows %s with Retry', (_name, error, text) => {
+    const tempId = `temp_2_${error}`;
+    uploadStore.set(tempId, { error, isPending: false });
+    uploadStore.setInFlight(tempId, true);
+    draw([{ message: message({ id: '', temp_id: tempId, sender_id: ME, attachments: [{ name: 'a.pdf', type: 'application/pdf', size: 10 }] }) }]);
     const alert = host.querySelector('[role="alert"]')!;
-    expect(alert.textContent).toContain('Uploading Failed!');
+    expect(alert.textContent).toContain(text);
     expect(alert.querySelector('button')!.textContent).toBe('Retry');
   });
 
   it('previews a text file: four lines collapsed, all six expanded', async () => {
     const file = new File(['one\n\ntwo\nthree\nfour\nfive\nsix\n'], 'notes.txt', { type: 'text/plain' });
     draw([{ message: message({ id: '', temp_id: 'temp_3_y', attachments: [file] }) }]);
-    await act(async () => {
-      await new Promise((resolve) => setTimeout(resolve, 20));
-    });
     const lines = () => all('[data-testid="text-preview"] li').map((line) => line.textContent);
-    expect(lines()).toEqual(['1one', '2two', '3three', '4four...']);
+    // The local file is read asynchronously: wait for its lines, not for a set time.
+    await vi.waitFor(async () => {
+      await act(async () => {});
+      expect(lines()).toEqual(['1one', '2two', '3three', '4four...']);
+    });
     const expand = all('[data-testid="text-preview"] button').find((button) => button.textContent === 'Expand') as HTMLButtonElement;
     act(() => expand.click());
     expect(lines()).toEqual(['1one', '2two', '3three', '4four', '5five', '6six']);

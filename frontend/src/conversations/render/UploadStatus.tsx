@@ -1,22 +1,23 @@
 import { AlertCircle, RotateCw } from 'lucide-react';
+import { NOT_DELIVERED } from '../delivery/outbox';
 import { useMessageDelivery } from '../delivery/useMessageDelivery';
 import type { ChatMessage, Conversation } from '../model/types';
 import { isLocalAttachment } from './files';
 import type { RowT } from './useRowLocale';
 
 /**
- * Drives delivery of an optimistic message (once per temporary id, however often it is drawn)
- * and shows its upload: progress while sending files, "Uploading Failed!" with Retry after.
+ * The delivery of an optimistic message as its row shows it: progress while sending files,
+ * "Uploading Failed!" or "Not sent" with Retry after a failure.
  */
 export function UploadStatus({ message, conversation, t }: { message: ChatMessage; conversation: Conversation | null | undefined; t: RowT }) {
   const { uploadState, retry } = useMessageDelivery(message, conversation);
   const hasFiles = (message.attachments ?? []).some(isLocalAttachment);
   if (uploadState.error) {
     return (
-      <div role="alert" className="mt-1 flex items-center gap-2 text-sm text-destructive">
+      <div role="alert" data-testid="delivery-failed" className="mt-1 flex items-center gap-2 text-sm text-destructive">
         <AlertCircle size={16} aria-hidden />
-        <span className="font-medium">{t('Chat.Uploading failed')}</span>
-        <button type="button" onClick={retry} className="inline-flex items-center gap-1 rounded-md border border-destructive/40 px-2 py-0.5 text-xs font-semibold hover:bg-destructive/10">
+        <span className="font-medium">{uploadState.error === NOT_DELIVERED ? t('Chat.notDelivered') : t('Chat.Uploading failed')}</span>
+        <button type="button" onClick={retry} data-testid="delivery-retry" className="inline-flex items-center gap-1 rounded-md border border-destructive/40 px-2 py-0.5 text-xs font-semibold hover:bg-destructive/10">
           <RotateCw size={12} aria-hidden />
           {t('Chat.Retry')}
         </button>

@@ -82,6 +82,7 @@ describe('mergeNewer', () => {
     ['a list given oldest first is put in order', () => timeline(['3']), [msg('4'), msg('5')], ['5', '4', '3']],
     ['equal times are ordered by id, as numbers', () => ({ pages: [{ data: [at('9', '10')], hasNextPage: false }], pageParams: [-1] }) as TimelineData, [at('10', '10'), at('100', '10')], ['100', '10', '9']],
     ['an unconfirmed message stays at the newest end', withOptimistic, [msg('5'), msg('4')], ['temp_1_a', '5', '4', '3', '2']],
+    ['the stored copy of an unconfirmed message takes its place', withOptimistic, [msg('5'), msg('4', { temp_id: 'temp_1_a', sender_id: ME })], ['5', '4', '3', '2']],
   ])('%s', (_name, make, list, expected) => {
     expect(ids(edits.mergeNewer(make(), list))![0]).toEqual(expected);
   });

@@ -136,9 +136,12 @@ export function mergeNewer(data: TimelineData | undefined, list: readonly ChatMe
   if (!data) return data;
   if (data.pages.length === 0) return { ...data, pages: [emptyPage([...list].sort(newerFirst))], pageParams: [-1] };
   const seen = new Set<string>();
+  // A stored copy that names its temporary id stands for the optimistic message it answers.
+  const answered = new Set(list.filter((message) => message.temp_id && idText(message.id) !== '').map((message) => message.temp_id));
   const merged: ChatMessage[] = [];
   for (const message of [...list, ...(data.pages[0].data ?? [])]) {
     const id = idText(message.id);
+    if (id === '' && message.temp_id && answered.has(message.temp_id)) continue;
     if (id !== '') {
       if (seen.has(id)) continue;
       seen.add(id);
