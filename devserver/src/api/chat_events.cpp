@@ -115,11 +115,12 @@ Written write_message(Services& s, const Sender& who, const Json& chat, const Js
         store::Db::Transaction tx(s.db);
         auto now = store::now_iso();
         out.id = s.db.insert("INSERT INTO messages (chat_id, thread_id, sender_member_id, content, reply_to_id, forwarded_from_id, "
-                  "kind, created_at, mention_everyone) VALUES (?, ?, ?, ?, ?, ?, 'text', ?, ?)",
+                  "kind, created_at, mention_everyone, temp_id) VALUES (?, ?, ?, ?, ?, ?, 'text', ?, ?, ?)",
                   {chat_id, thread ? store::Value(thread->id) : store::Value(nullptr), who.member_id, content,
                    reply_to ? store::Value(*reply_to) : store::Value(nullptr),
                    forwarded ? store::Value(*forwarded) : store::Value(nullptr), now,
-                   static_cast<std::int64_t>(everyone)});
+                   static_cast<std::int64_t>(everyone),
+                   temp_id.is_string() ? store::Value(temp_id.get<std::string>()) : store::Value(nullptr)});
         for (std::size_t i = 0; i < attachments.size(); ++i)
             s.db.exec("INSERT INTO message_attachments (message_id, file_id, position) VALUES (?, ?, ?)",
                       {out.id, attachments[i], static_cast<std::int64_t>(i)});

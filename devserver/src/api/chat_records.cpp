@@ -180,6 +180,8 @@ Json message_record(const Services& s, const Json& row, const std::vector<Partic
         {"forwarded_from", forwarded},
         {"thread", thread_of_message(s, id)},
         {"checklist_items", row["thread_id"].is_null() ? Json::array() : checklist_items_of(s, id)},
+        // Lets the sender recognise a message whose echo it never received.
+        {"temp_id", row.contains("temp_id") && row["temp_id"].is_string() ? row["temp_id"] : Json(nullptr)},
     };
 }
 

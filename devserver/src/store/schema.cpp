@@ -7,7 +7,7 @@ namespace store {
 namespace {
 
 // Append new steps at the end; never edit a step that has shipped.
-constexpr std::array<std::string_view, 4> kSteps = {
+constexpr std::array<std::string_view, 5> kSteps = {
     // 1: accounts, sign-in, workspaces, roles and the office records the profile uses.
     R"sql(
 CREATE TABLE users (
@@ -369,6 +369,10 @@ CREATE TABLE checklist_items (
 );
 CREATE INDEX checklist_items_group ON checklist_items(group_id, position);
 CREATE INDEX checklist_items_message ON checklist_items(message_id, position);
+)sql",
+    // The sender's temporary id: a client whose echo was lost finds its message by it.
+    R"sql(
+ALTER TABLE messages ADD COLUMN temp_id TEXT;
 )sql",
 };
 
