@@ -19,6 +19,7 @@ import './tests/composer.mjs';
 import './tests/arabic-first.mjs';
 import './tests/code-entry.mjs';
 import './tests/accessibility.mjs';
+import './tests/keyboard.mjs';
 
 function finish(passed, failed, skipped, note) {
   if (note) console.log(note);

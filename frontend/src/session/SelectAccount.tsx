@@ -83,7 +83,7 @@ export function SelectAccount() {
                     onClick={() => void choose(account)}
                     data-testid="workspace-row"
                     data-domain={account.domain}
-                    className="flex w-full items-center gap-3.5 px-4 py-3.5 text-start transition-colors hover:bg-primary-soft/60 focus-visible:bg-primary-soft focus-visible:outline-none"
+                    className="flex w-full items-center gap-3.5 px-4 py-3.5 text-start transition-colors hover:bg-primary-soft/60 focus-visible:bg-primary-soft focus-visible:outline-2 focus-visible:-outline-offset-2 focus-visible:outline-focus"
                   >
                     <span className="flex size-10 shrink-0 items-center justify-center rounded-xl bg-primary-soft text-primary">
                       <Icon className="size-5" aria-label={t(account.type === 'business' ? 'workspaces.business' : 'workspaces.legal')} />

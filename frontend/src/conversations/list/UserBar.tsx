@@ -1,6 +1,6 @@
 import * as Tooltip from '@radix-ui/react-tooltip';
 import { Settings } from 'lucide-react';
-import { useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { avatarInitial, nameColor } from '../../foundation/ui/nameColor';
 import { displayNameOf } from '../../session/displayName';
@@ -12,6 +12,13 @@ export function UserBar({ updateAvailable = false }: { updateAvailable?: boolean
   const { t } = useTranslation();
   const { session } = useSession();
   const [open, setOpen] = useState(false);
+  const button = useRef<HTMLButtonElement>(null);
+  // The dialog opens without a Radix trigger, so it cannot hand focus back by itself.
+  const wasOpen = useRef(false);
+  useEffect(() => {
+    if (wasOpen.current && !open) button.current?.focus();
+    wasOpen.current = open;
+  }, [open]);
   const SettingsDialog = useSettingsDialog();
   const name = displayNameOf(session);
   return (
@@ -31,6 +38,7 @@ export function UserBar({ updateAvailable = false }: { updateAvailable?: boolean
           <Tooltip.Root delayDuration={250}>
             <Tooltip.Trigger asChild>
               <button
+                ref={button}
                 type="button"
                 aria-label={t('Chat.User Settings')}
                 data-testid="open-settings"

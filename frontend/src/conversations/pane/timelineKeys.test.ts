@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { afterEach, describe, expect, it } from 'vitest';
-import { followTimelineKeys, rowMoveFor, targetRow } from './timelineKeys';
+import { followTimelineKeys, parkRowControls, rowMoveFor, targetRow } from './timelineKeys';
 
 describe('rowMoveFor', () => {
   it.each([
@@ -75,5 +75,35 @@ describe('followTimelineKeys', () => {
     button.dispatchEvent(event);
     expect(event.defaultPrevented).toBe(false);
     expect(document.activeElement).toBe(button);
+  });
+});
+
+describe('parkRowControls', () => {
+  let stop: (() => void) | undefined;
+  afterEach(() => {
+    stop?.();
+    document.body.innerHTML = '';
+  });
+
+  const tabbable = () => [...document.querySelectorAll<HTMLElement>('#scroller button, #scroller a')].filter((element) => element.tabIndex >= 0).map((element) => element.textContent);
+
+  it('keeps only the focused message’s controls in the Tab order, and parks rows drawn later', async () => {
+    document.body.innerHTML = `<div id="scroller" tabindex="0">${[1, 2]
+      .map((n) => `<div data-testid="timeline-message" tabindex="-1" id="row${n}"><button>react ${n}</button><a href="#" tabindex="0">link ${n}</a></div>`)
+      .join('')}</div><textarea id="composer"></textarea>`;
+    const scroller = document.getElementById('scroller')!;
+    stop = parkRowControls(scroller);
+    expect(tabbable()).toEqual([]);
+
+    document.getElementById('row2')!.focus();
+    expect(tabbable()).toEqual(['react 2', 'link 2']);
+    expect(document.querySelector('#row2 a')!.getAttribute('tabindex')).toBe('0');
+
+    scroller.insertAdjacentHTML('beforeend', '<div data-testid="timeline-message" tabindex="-1"><button>react 3</button></div>');
+    await new Promise<void>((resolve) => queueMicrotask(resolve));
+    expect(tabbable()).toEqual(['react 2', 'link 2']);
+
+    document.getElementById('composer')!.focus();
+    expect(tabbable()).toEqual([]);
   });
 });

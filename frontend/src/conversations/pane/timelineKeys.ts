@@ -47,3 +47,44 @@ export function followTimelineKeys(scroller: HTMLElement): () => void {
   scroller.addEventListener('keydown', onKey);
   return () => scroller.removeEventListener('keydown', onKey);
 }
+
+const CONTROL_SELECTOR = 'a[href], button, input, select, textarea, [tabindex]:not([tabindex="-1"]), [contenteditable="true"]';
+const PARKED = 'data-parked-tabindex';
+
+/**
+ * Keeps the controls of the messages out of the Tab order except in the message that has focus,
+ * so Tab crosses the timeline in one stop (its scroll area) instead of one per button of every
+ * drawn message. Arrows choose a message; Tab then walks its own controls.
+ */
+export function parkRowControls(scroller: HTMLElement): () => void {
+  const sync = () => {
+    const active = document.activeElement;
+    for (const row of scroller.querySelectorAll<HTMLElement>(ROW_SELECTOR)) {
+      const open = !!active && row.contains(active);
+      if (open) {
+        for (const control of row.querySelectorAll<HTMLElement>(`[${PARKED}]`)) {
+          const original = control.getAttribute(PARKED);
+          if (original === '') control.removeAttribute('tabindex');
+          else control.setAttribute('tabindex', original ?? '0');
+          control.removeAttribute(PARKED);
+        }
+      } else {
+        for (const control of row.querySelectorAll<HTMLElement>(CONTROL_SELECTOR)) {
+          if (control.hasAttribute(PARKED)) continue;
+          control.setAttribute(PARKED, control.getAttribute('tabindex') ?? '');
+          control.setAttribute('tabindex', '-1');
+        }
+      }
+    }
+  };
+  sync();
+  const observer = new MutationObserver(sync);
+  observer.observe(scroller, { childList: true, subtree: true });
+  // Focus landing anywhere (inside or outside the timeline) decides which message is open.
+  const doc = scroller.ownerDocument;
+  doc.addEventListener('focusin', sync);
+  return () => {
+    observer.disconnect();
+    doc.removeEventListener('focusin', sync);
+  };
+}

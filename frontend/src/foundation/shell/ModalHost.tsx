@@ -1,3 +1,4 @@
+import { useEffect } from 'react';
 import { useModalStack } from './modalStack';
 
 /**
@@ -20,8 +21,30 @@ export function canOpenModal(id: string): boolean {
   return registry.some((candidate) => candidate.matches(id));
 }
 
+/**
+ * Dialogs of the stack open from menus and buttons that are not their Radix trigger, so focus is
+ * handed back here: to the element that had it when the dialog opened, once the dialog is gone,
+ * unless something else took focus meanwhile.
+ */
+function useFocusReturn() {
+  useEffect(() => {
+    const returnTo: (Element | null)[] = [];
+    return useModalStack.subscribe((state, previous) => {
+      if (state.openIds.length > previous.openIds.length) returnTo.push(document.activeElement);
+      else if (state.openIds.length < previous.openIds.length) {
+        const element = returnTo.pop();
+        requestAnimationFrame(() => {
+          const lost = !document.activeElement || document.activeElement === document.body;
+          if (lost && element instanceof HTMLElement && element.isConnected) element.focus();
+        });
+      }
+    });
+  }, []);
+}
+
 export function ModalHost() {
   const { openIds, properties, versions } = useModalStack();
+  useFocusReturn();
   return (
     <>
       {openIds.map((id) => {
