@@ -4,7 +4,7 @@ import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { startDevserver } from '../lib/devserver.mjs';
 import { ApiSession, latestMail, signIn } from '../lib/session.mjs';
-import { chatByName, collect, connectAs, emitAck, nextEvent } from '../lib/chat.mjs';
+import { chatByName, connectAs, emitAck, nextEvent, record } from '../lib/chat.mjs';
 
 let server;
 let owner;
@@ -28,6 +28,16 @@ after(async () => {
 });
 
 const myInfo = async (s) => (await s.get('/v2/profile/my-info')).json.data;
+
+// A message the member sends the owner: its chat:message:new comes after anything sent before it.
+let markers = 0;
+async function markerToOwner() {
+  const tempMessageId = `temp_marker_${++markers}`;
+  const arrived = nextEvent(ownerSocket, 'chat:message:new', (p) => p.tempMessageId === tempMessageId);
+  const ack = await emitAck(memberSocket, 'chat:message:send', { chatId: privateChat.id, content: 'marker', tempMessageId });
+  assert.equal(ack.ok, true);
+  await arrived;
+}
 
 describe('chat:message:send', () => {
   it('stores the message and sends chat:message:new with the tempMessageId to both members', async () => {
@@ -113,11 +123,12 @@ describe('chat:message:send', () => {
   ];
   for (const [name, payload, code] of refusals) {
     it(`refuses ${name} and tells no one`, async () => {
-      const seen = collect(ownerSocket, 'chat:message:new');
+      const seen = record(ownerSocket, 'chat:message:new');
       const ack = await emitAck(memberSocket, 'chat:message:send', { ...(await payload()), tempMessageId: 'temp_refused' });
       assert.equal(ack.ok, false);
       assert.equal(ack.code, code);
-      assert.deepEqual((await seen).filter((p) => p.tempMessageId === 'temp_refused'), []);
+      await markerToOwner();
+      assert.deepEqual(seen.stop().filter((p) => p.tempMessageId === 'temp_refused'), []);
     });
   }
 });
@@ -149,9 +160,10 @@ describe('read receipts and counters', () => {
     assert.equal((await chatByName(member, 'is_group=false', 'خالد المنصور')).unread_count, 1);
 
     // Reading an older message again changes nothing.
-    const quiet = collect(ownerSocket, 'chat:read:bulk-update');
+    const quiet = record(ownerSocket, 'chat:read:bulk-update');
     await emitAck(memberSocket, 'chat:messages:read-all', { chatId: privateChat.id, messageId: ids[0] });
-    assert.deepEqual(await quiet, []);
+    await markerToOwner();
+    assert.deepEqual(quiet.stop(), []);
   });
 
   it('mark-all-read-by-type zeroes that kind only', async () => {
@@ -173,14 +185,15 @@ describe('reactions', () => {
     const reacted = nextEvent(ownerSocket, 'chat:message:reacted');
     await emitAck(memberSocket, 'chat:message:reacted', payload);
     assert.deepEqual(await reacted, { ...payload, workspaceMemberId: me, name: 'سارة العتيبي', threadId: null });
-    const again = collect(ownerSocket, 'chat:message:reacted');
+    const again = record(ownerSocket, 'chat:message:reacted');
     await emitAck(memberSocket, 'chat:message:reacted', payload);
-    assert.deepEqual(await again, []);
     let stored = (await owner.get(`/v2/chats/${privateChat.id}/messages/cursor`)).json.data[0].reacts;
     assert.deepEqual(stored, [{ react: '👍', count: 1, participants: [{ id: me, name: 'سارة العتيبي' }] }]);
+    // The unreacted event is the marker: a second reacted event would have come before it.
     const removed = nextEvent(ownerSocket, 'chat:message:unreacted');
     await emitAck(memberSocket, 'chat:message:unreacted', payload);
     assert.equal((await removed).workspaceMemberId, me);
+    assert.deepEqual(again.stop(), []);
     stored = (await owner.get(`/v2/chats/${privateChat.id}/messages/cursor`)).json.data[0].reacts;
     assert.deepEqual(stored, []);
     const bad = await emitAck(memberSocket, 'chat:message:reacted', { ...payload, react: '' });

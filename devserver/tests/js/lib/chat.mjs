@@ -30,6 +30,16 @@ export function nextEvent(socket, event, match = () => true, ms = 3000) {
   });
 }
 
+// Records every payload of `event` from now until stop(). For an absence check, stop once a
+// marker has come: an event the server sends the same socket after the action under test, so
+// anything that action sent the socket arrived before it.
+export function record(socket, event) {
+  const seen = [];
+  const on = (p) => seen.push(p);
+  socket.on(event, on);
+  return { seen, stop: () => { socket.off(event, on); return seen; } };
+}
+
 // Collects every payload of `event` for `ms` milliseconds.
 export function collect(socket, event, ms = 400) {
   const seen = [];

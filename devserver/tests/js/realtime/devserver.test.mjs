@@ -79,9 +79,14 @@ describe('emits and acknowledgements', () => {
     const got = { a: 0, b: 0 };
     a.on('chat:created', () => got.a++);
     b.on('chat:created', () => got.b++);
+    const reachedA = once(a, 'chat:created');
     const answer = await devEmit({ workspaceId: member.workspaceId, memberId: me.json.data.member_id, event: 'chat:created', payload: {} });
     assert.equal(answer.data.sockets, 1);
-    await new Promise((r) => setTimeout(r, 150));
+    await reachedA;
+    // A marker to the whole workspace, sent after: whatever the first emit sent b arrives before it.
+    const marked = once(b, 'marker');
+    await devEmit({ workspaceId: member.workspaceId, event: 'marker', payload: {} });
+    await marked;
     assert.deepEqual(got, { a: 1, b: 0 });
     a.close();
     b.close();
@@ -123,7 +128,14 @@ describe('presence', () => {
     const second = connect(member);
     await once(second, 'connect');
     first.close();
-    await new Promise((r) => setTimeout(r, 200));
+    // Once the server counts one socket of the member, closing the first one has been handled;
+    // then a marker to the watcher comes after anything that handling sent it.
+    const memberSockets = async () =>
+      (await devEmit({ workspaceId: member.workspaceId, memberId: me.member_id, event: 'probe', payload: {} })).data.sockets;
+    while ((await memberSockets()) !== 1);  // each probe is a round trip to the server
+    const marked = once(watcher, 'marker');
+    await devEmit({ workspaceId: member.workspaceId, event: 'marker', payload: {} });
+    await marked;
     assert.equal(events.length, 1, 'a second tab and closing one of two change nothing');
     second.close();
     await once(watcher, 'chat:member:offline');
@@ -171,11 +183,13 @@ describe('server restart', () => {
     await server.stop({ keepData: true });
     await down;
     const acked = [];
-    for (let i = 0; i < 5; i++) s.emit('probe', i, () => acked.push(i));
+    let allAcked;
+    const done = new Promise((resolve) => { allAcked = resolve; });
+    for (let i = 0; i < 5; i++) s.emit('probe', i, () => { acked.push(i); if (acked.length === 5) allAcked(); });
     const up = once(s, 'connect');
     server = await startDevserver({ port, dataDir, seed: false, ownsData: true });
     await up;
-    while (acked.length < 5) await new Promise((r) => setTimeout(r, 20));
+    await done;
     assert.deepEqual(acked, [0, 1, 2, 3, 4]);
     s.close();
   });
