@@ -16,6 +16,7 @@ import './tests/shell.mjs';
 import './tests/chat.mjs';
 import './tests/chat-list.mjs';
 import './tests/composer.mjs';
+import './tests/timeline-delivery.mjs';
 import './tests/arabic-first.mjs';
 import './tests/code-entry.mjs';
 import './tests/accessibility.mjs';
