@@ -5,7 +5,7 @@ import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { startDevserver } from '../lib/devserver.mjs';
 import { signIn } from '../lib/session.mjs';
-import { chatByName, collect, connectAs, emitAck, nextEvent } from '../lib/chat.mjs';
+import { chatByName, connectAs, emitAck, nextEvent, record } from '../lib/chat.mjs';
 import { activeNames, memberId, sendInThread, threadByName } from '../lib/threads.mjs';
 
 let server;
@@ -270,22 +270,29 @@ describe('thread messages', () => {
     assert.equal(alerts.slowmode_seconds, 60);
     const first = await sendInThread(socket.member, alerts.id, 'جلسة الاثنين');
     assert.equal(first.ok, true);
-    const seen = collect(socket.owner, 'thread:message:new');
+    const seen = record(socket.owner, 'thread:message:new');
     const second = await sendInThread(socket.member, alerts.id, 'وجلسة الثلاثاء');
     assert.equal(second.ok, false);
     assert.equal(second.code, 'ERR_0005');
-    assert.deepEqual((await seen).filter((p) => p.message.content === 'وجلسة الثلاثاء'), []);
-    for (const n of [1, 2]) assert.equal((await sendInThread(socket.owner, alerts.id, `تنبيه ${n}`)).ok, true, 'the owner manages every thread');
+    for (const n of [1, 2]) {
+      // The owner's own messages are the markers: whatever the refused one sent arrived before them.
+      const marker = nextEvent(socket.owner, 'thread:message:new', (p) => p.message.content === `تنبيه ${n}`);
+      assert.equal((await sendInThread(socket.owner, alerts.id, `تنبيه ${n}`)).ok, true, 'the owner manages every thread');
+      await marker;
+    }
+    assert.deepEqual(seen.stop().filter((p) => p.message.content === 'وجلسة الثلاثاء'), []);
   });
 
   it('mentions bring people in only where the thread allows it', async () => {
     const t = await newThread('owner');
     await as.owner.patch(`/v2/threads/${t.id}`, { allow_mentions: false });
     const reem = await memberId(as.reem);
-    const quiet = collect(socket.owner, 'thread:participant:joined', 500);
+    const quiet = record(socket.owner, 'thread:participant:joined');
+    const marker = nextEvent(socket.owner, 'thread:message:new', (p) => p.threadId === t.id && p.message.content === '@ريم');
     const refused = await sendInThread(socket.member, t.id, '@ريم', { mentionedWorkspaceMembers: [reem] });
     assert.equal(refused.ok, true, 'the message itself goes through');
-    assert.deepEqual((await quiet).filter((p) => p.threadId === t.id && p.members.some((m) => m.workspace_member_id === reem)), []);
+    await marker;  // sent after any joining the message caused
+    assert.deepEqual(quiet.stop().filter((p) => p.threadId === t.id && p.members.some((m) => m.workspace_member_id === reem)), []);
     let page = (await as.owner.get(`/v2/threads/${t.id}/messages/cursor`)).json.data;
     assert.deepEqual(page[0].mentions, []);
     const joined = nextEvent(socket.owner, 'thread:participant:joined', (p) => p.threadId === t.id && p.members.some((m) => m.workspace_member_id === reem));
