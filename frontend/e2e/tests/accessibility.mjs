@@ -3,7 +3,7 @@
 import { assert, test } from '../lib/harness.mjs';
 import { axeFindings, describeFindings } from '../lib/axe.mjs';
 import { OWNER, openPage, signInNewDevice } from '../lib/app.mjs';
-import { api, freshDemo, LEGAL_DOMAIN, rows } from './chat-steps.mjs';
+import { api, freshDemo, LEGAL_DOMAIN, memberAtChat, openConversation, rows } from './chat-steps.mjs';
 
 const THEMES = ['light', 'dark'];
 
@@ -53,3 +53,38 @@ for (const lang of ['ar', 'en']) {
     assert.equal(report.length, 0, `${report.length} views with serious or critical findings (listed above)`);
   });
 }
+
+/** Whether the element lies wholly inside the window, as drawn (zoom included). */
+const insideWindow = (locator) =>
+  locator.evaluate((element) => {
+    const box = element.getBoundingClientRect();
+    return box.width > 0 && box.left >= -1 && box.top >= -1 && box.right <= window.innerWidth + 1 && box.bottom <= window.innerHeight + 1;
+  });
+
+test('interface zoom: Ctrl+= up to 200 % is kept on the device, the chat layout holds, Ctrl+0 resets', async ({ server }) => {
+  const { page } = await memberAtChat(server, OWNER, { lang: 'ar' });
+  const groups = (await api(page, '/chats?is_group=true&type=team')).data ?? [];
+  await openConversation(server, page, groups[0].id, 'groups');
+  const zoom = () => page.evaluate(() => document.documentElement.style.getPropertyValue('zoom') || '1');
+  for (const expected of ['1.1', '1.25', '1.5', '1.75', '2', '2']) {
+    await page.keyboard.press('Control+Equal');
+    assert.equal(await zoom(), expected);
+  }
+  await page.reload();
+  await rows(page).first().waitFor();
+  assert.equal(await zoom(), '2', 'the level survives a reload');
+
+  // At 200 % the window is 640 × 400 CSS pixels: nothing runs off it sideways and the parts a
+  // member works with are still on screen.
+  const overflow = await page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth);
+  assert.ok(overflow <= 1, `no sideways scrolling at 200 % (overflow ${overflow}px)`);
+  for (const testId of ['section-rail', 'composer', 'message-timeline']) {
+    assert.ok(await insideWindow(page.getByTestId(testId).first()), `${testId} is on screen at 200 %`);
+  }
+  if (process.env.KELVORA_E2E_SHOTS) await page.screenshot({ path: `${process.env.KELVORA_E2E_SHOTS}/zoom-200.png` });
+
+  await page.keyboard.press('Control+Digit0');
+  assert.equal(await zoom(), '1');
+  await page.keyboard.press('Control+Minus');
+  assert.equal(await zoom(), '0.9');
+});

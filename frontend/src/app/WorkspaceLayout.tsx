@@ -32,7 +32,7 @@ export function WorkspaceLayout() {
   useListRefresh(isConnected);
   useDefaultCurrency();
   return (
-    <div dir={i18n.language === 'ar' ? 'rtl' : 'ltr'} className="h-screen w-screen overflow-hidden">
+    <div dir={i18n.language === 'ar' ? 'rtl' : 'ltr'} className="h-full w-full overflow-hidden">
       <div className="h-full overflow-auto">
         <Outlet />
       </div>

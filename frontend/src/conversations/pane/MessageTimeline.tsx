@@ -4,6 +4,7 @@ import { Virtuoso, type ScrollerProps, type VirtuosoHandle } from 'react-virtuos
 import { useTimelineQuery } from '../model/messageTimeline';
 import { firstUnreadMessage, isUnreadFor, visibleMessages } from '../model/timeline';
 import { idText, type ChatMessage, type Conversation, type ConversationChatType } from '../model/types';
+import { smoothScroll } from '../../foundation/ui/motion';
 import { Spinner } from '../../foundation/ui/Spinner';
 import { ArrivalAnnouncer } from './ArrivalAnnouncer';
 import { FloatingButtons } from './FloatingButtons';
@@ -197,7 +198,7 @@ export function MessageTimeline({ conversationId, chatType, conversation, member
       atBottom.current = false;
       jumpedAway.current = true;
       jumpedAt.current = performance.now();
-      virtuoso.current?.scrollToIndex({ index, align: 'center', behavior: 'smooth' });
+      virtuoso.current?.scrollToIndex({ index, align: 'center', behavior: smoothScroll() });
       // A smooth scroll over rows not yet measured can land short; settle it once they are.
       window.setTimeout(() => virtuoso.current?.scrollToIndex({ index, align: 'center', behavior: 'auto' }), SETTLE_MS);
     },
@@ -249,8 +250,8 @@ export function MessageTimeline({ conversationId, chatType, conversation, member
   useEffect(() => (scroller ? parkRowControls(scroller) : undefined), [scroller]);
 
   const unread = conversation?.unread_count ?? 0;
-  const scrollToUnread = () => virtuoso.current?.scrollToIndex({ index: unreadButtonIndex(unread, messages.length), align: 'start', behavior: 'smooth' });
-  const scrollToBottom = () => virtuoso.current?.scrollToIndex({ index: messages.length - 1, align: 'end', behavior: 'smooth' });
+  const scrollToUnread = () => virtuoso.current?.scrollToIndex({ index: unreadButtonIndex(unread, messages.length), align: 'start', behavior: smoothScroll() });
+  const scrollToBottom = () => virtuoso.current?.scrollToIndex({ index: messages.length - 1, align: 'end', behavior: smoothScroll() });
 
   if (isPending) return <TimelineSkeleton />;
   if (isError && messages.length === 0) return <TimelineError onRetry={() => void refetch()} />;
