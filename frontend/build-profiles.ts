@@ -2,20 +2,13 @@
 // the keys below are public client identifiers. Each may be overridden from the
 // environment of the build (same name, prefixed KELVORA_).
 
+import { serviceSettings } from './src/foundation/config/serviceSettings.ts';
+
 export type BuildEnv = Record<string, string>;
 
 const LOCAL_ORIGIN = 'http://localhost:8787';
 
-function localService(origin: string): BuildEnv {
-  return {
-    API_URL: `${origin}/v2`,
-    SOCKET_URL: `${origin}/`,
-    CHAT_AI_URL: `${origin}/ai`,
-    // The devserver's ingest speaks the error-report protocol under /api/<project>/.
-    SENTRY_DSN_DESKTOP: `${origin.replace('://', '://devpublickey@')}/1`,
-    GOOGLE_SCRIPT_URL: `${origin}/google-standin/client.js`,
-  };
-}
+const localService = (origin: string): BuildEnv => serviceSettings(origin);
 
 const common: BuildEnv = {
   DEBUG_MODE: 'OFF',

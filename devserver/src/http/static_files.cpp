@@ -41,6 +41,27 @@ std::optional<Response> StaticFiles::file_response(const fs::path& file, bool im
     return r;
 }
 
+namespace {
+
+// The client built into the desktop host talks to its compiled-in service origins; the one served
+// here must talk to the origin that served it, whatever port or address that is. The marker says
+// so; the client then takes its own page origin as the service origin.
+constexpr const char* kServedByPlatform = "<meta name=\"kelvora-service\" content=\"page-origin\">";
+
+}  // namespace
+
+std::string with_service_marker(std::string document) {
+    auto head_end = document.find("</head>");
+    if (head_end == std::string::npos) return document;
+    return document.insert(head_end, kServedByPlatform);
+}
+
+std::optional<Response> StaticFiles::document_response() const {
+    auto r = file_response(root_ / "index.html", false);
+    if (r) r->body = with_service_marker(std::move(r->body));
+    return r;
+}
+
 std::optional<Response> StaticFiles::serve(const Request& request) const {
     if (!enabled() || (request.method != "GET" && request.method != "HEAD")) return std::nullopt;
     fs::path relative = fs::path(request.path).relative_path().lexically_normal();
@@ -50,11 +71,12 @@ std::optional<Response> StaticFiles::serve(const Request& request) const {
     fs::path candidate = fs::weakly_canonical(root_ / relative, ec);
     bool inside = !ec && candidate.string().rfind(root_.string() + "/", 0) == 0;
     if (inside && fs::is_regular_file(candidate, ec)) {
+        if (candidate == root_ / "index.html") return document_response();
         bool hashed = relative.begin() != relative.end() && *relative.begin() == "assets";
         return file_response(candidate, hashed);
     }
     // A route path (no extension) gets the document; a missing file stays a 404.
-    if (!relative.has_extension()) return file_response(root_ / "index.html", false);
+    if (!relative.has_extension()) return document_response();
     return std::nullopt;
 }
 

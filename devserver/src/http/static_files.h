@@ -18,9 +18,13 @@ public:
 
 private:
     std::optional<Response> file_response(const std::filesystem::path& file, bool immutable) const;
+    std::optional<Response> document_response() const;
     std::filesystem::path root_;
 };
 
 std::string mime_type(const std::filesystem::path& file);
+
+// The document with the marker that tells the client it was served by the platform itself.
+std::string with_service_marker(std::string document);
 
 }  // namespace http

@@ -84,6 +84,8 @@ export async function startDevserver({ binary, port, clientDir }) {
   return {
     origin,
     dataDir,
+    binary,
+    clientDir,
     log: () => log,
     /** Stops the process but keeps its data, for tests of what clients do while it is away. */
     halt,

@@ -15,7 +15,7 @@ let clientDir;
 before(async () => {
   clientDir = mkdtempSync(path.join(tmpdir(), 'kelvora-client-'));
   mkdirSync(path.join(clientDir, 'assets'));
-  writeFileSync(path.join(clientDir, 'index.html'), '<!doctype html><title>Kelvora</title>');
+  writeFileSync(path.join(clientDir, 'index.html'), '<!doctype html><html><head><title>Kelvora</title></head><body></body></html>');
   writeFileSync(path.join(clientDir, 'assets', 'app-1234.js'), 'console.log(1)');
   server = await startDevserver({ extraArgs: ['--client-dir', clientDir, '--allowed-origin', 'http://app.test:9000'] });
   bare = await startDevserver({ devHooks: false });
@@ -34,6 +34,19 @@ describe('client files', () => {
     ['/assets/app-1234.js', 200, 'text/javascript', /console/],
     ['/assets/missing.js', 404, 'application/json', /ERB_0007/],
   ];
+  // The served document tells the client to use the origin that served it, whatever the port.
+  for (const target of ['/', '/index.html', '/w/aladala-law/chat']) {
+    it(`GET ${target} carries the page-origin marker once, inside the head`, async () => {
+      const text = await (await fetch(server.base + target)).text();
+      const marker = '<meta name="kelvora-service" content="page-origin">';
+      assert.equal(text.split(marker).length - 1, 1);
+      assert.ok(text.indexOf(marker) < text.indexOf('</head>'));
+    });
+  }
+  it('a script file is served as it is', async () => {
+    assert.doesNotMatch(await (await fetch(server.base + '/assets/app-1234.js')).text(), /kelvora-service/);
+  });
+
   for (const [target, status, type, body] of cases) {
     it(`GET ${target} -> ${status}`, async () => {
       const res = await fetch(server.base + target);

@@ -1,4 +1,5 @@
 import * as z from 'zod/mini';
+import { pageFacts, withServedOrigin } from './serviceSettings';
 
 const text = z.string();
 const absoluteUrl = z.string().check(
@@ -44,7 +45,10 @@ export function validateClientConfig(raw: Record<string, unknown>): ClientConfig
   return Object.freeze(result.data);
 }
 
-/** The raw build environment, including the settings the validated record does not carry. */
-export const buildEnv: Readonly<Record<string, string>> = Object.freeze({ ...__KELVORA_BUILD_ENV__ });
+/**
+ * The raw build environment, including the settings the validated record does not carry; a page
+ * served by the platform itself takes its own origin as the service origin.
+ */
+export const buildEnv: Readonly<Record<string, string>> = Object.freeze(withServedOrigin({ ...__KELVORA_BUILD_ENV__ }, pageFacts()));
 
 export const config: ClientConfig = validateClientConfig(buildEnv);

@@ -86,12 +86,18 @@ describe('FieldErrorMapping', () => {
   });
 
   it.each([
-    ['an answer without fields', httpError(500, 'oops')],
-    ['no answer at all', new AxiosError('Network Error', 'ERR_NETWORK')],
-  ])('with %s answers the internal error text and sets no form-level error', (_name, error) => {
+    ['an answer without fields', httpError(500, 'oops'), 'Internal server error'],
+    // An unreachable service is a network state, never a server error.
+    ['no answer at all', new AxiosError('Network Error', 'ERR_NETWORK'), "Can't reach the server. Check your connection and try again."],
+    ['the time limit', new AxiosError('canceled', 'ERR_CANCELED'), "Can't reach the server. Check your connection and try again."],
+  ])('with %s answers %j and sets no form-level error', (_name, error, text) => {
     const target = form({});
-    expect(fieldErrorMappingWith(en, error, target)).toBe('Internal server error');
+    expect(fieldErrorMappingWith(en, error, target)).toBe(text);
     expect(target.errors).toEqual({});
+  });
+
+  it('says the server is unreachable in Arabic too', () => {
+    expect(fieldErrorMappingWith(translator('ar'), new AxiosError('Network Error', 'ERR_NETWORK'))).toBe('تعذّر الوصول إلى الخادم. تحقّق من اتصالك ثم أعد المحاولة.');
   });
 
   it('puts a non-HTTP failure on the form as a whole', () => {

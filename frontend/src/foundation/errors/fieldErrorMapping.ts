@@ -10,6 +10,10 @@ export interface MappableForm {
 }
 
 export const INTERNAL_SERVER_ERROR = 'ERS_0001';
+export const NETWORK_UNREACHABLE = 'network.unreachable';
+
+/** A request that got no answer at all. */
+export const isUnanswered = (error: unknown): boolean => axios.isAxiosError(error) && !error.response;
 
 export function responseEnvelope(error: unknown): Partial<ApiEnvelope> | undefined {
   if (!axios.isAxiosError(error)) return undefined;
@@ -32,6 +36,8 @@ export function fieldErrorMappingWith(
   forms?: MappableForm[],
 ): string {
   if (axios.isAxiosError(error)) {
+    // No answer at all (network down, server gone, time-out): the server made no error, so say what happened.
+    if (isUnanswered(error)) return translate(NETWORK_UNREACHABLE);
     const fields = responseEnvelope(error)?.fields ?? [];
     const summary = errorTextWith(translate, fields[0]?.code ?? INTERNAL_SERVER_ERROR);
     for (const item of fields) {

@@ -16,7 +16,10 @@ export const ar: TranslationTable = {
     english: 'English',
     notifications: 'الإشعارات (Alt+T)',
   },
-  network: { unstable: 'الشبكة غير مستقرة — قد يتأخر تحميل بعض المحتوى' },
+  network: {
+    unstable: 'الشبكة غير مستقرة — قد يتأخر تحميل بعض المحتوى',
+    unreachable: 'تعذّر الوصول إلى الخادم. تحقّق من اتصالك ثم أعد المحاولة.',
+  },
   auth: {
     dontHaveAccount: 'ليس لديك حساب؟',
     signUp: 'إنشاء حساب',

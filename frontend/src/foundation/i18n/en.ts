@@ -14,7 +14,10 @@ export const en = {
     english: 'English',
     notifications: 'Notifications (Alt+T)',
   },
-  network: { unstable: 'Unstable network — some content may load slowly' },
+  network: {
+    unstable: 'Unstable network — some content may load slowly',
+    unreachable: "Can't reach the server. Check your connection and try again.",
+  },
   auth: {
     dontHaveAccount: "Don't have an account?",
     signUp: 'Sign up',

@@ -1,4 +1,5 @@
-import { AlertTriangle } from 'lucide-react';
+import { AlertTriangle, WifiOff } from 'lucide-react';
+import { isUnanswered } from '../errors/fieldErrorMapping';
 import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router';
 import { fieldErrorMapping } from '../i18n/i18n';
@@ -7,10 +8,12 @@ import { Button } from '../ui/Button';
 export function SessionErrorScreen({ error, refetching, onRetry }: { error: unknown; refetching: boolean; onRetry: () => void }) {
   const { t } = useTranslation();
   const navigate = useNavigate();
+  const unreachable = isUnanswered(error);
+  const Icon = unreachable ? WifiOff : AlertTriangle;
   return (
-    <div role="alertdialog" aria-labelledby="session-error-text" className="fixed inset-0 z-[100] flex flex-col items-center justify-center gap-5 bg-surface-2 p-6 text-center">
+    <div role="alertdialog" aria-labelledby="session-error-text" data-testid="session-error" data-kind={unreachable ? 'network' : 'server'} className="fixed inset-0 z-[100] flex flex-col items-center justify-center gap-5 bg-surface-2 p-6 text-center">
       <span className="flex size-16 items-center justify-center rounded-full bg-primary text-white">
-        <AlertTriangle className="size-8" />
+        <Icon className="size-8" />
       </span>
       <p id="session-error-text" className="max-w-md text-base font-medium text-destructive">
         {fieldErrorMapping(error)}
