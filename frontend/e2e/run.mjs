@@ -19,6 +19,8 @@ import './tests/composer.mjs';
 import './tests/timeline-delivery.mjs';
 import './tests/arabic-first.mjs';
 import './tests/code-entry.mjs';
+import './tests/session-paths.mjs';
+import './tests/sign-out.mjs';
 import './tests/accessibility.mjs';
 import './tests/keyboard.mjs';
 

@@ -32,6 +32,7 @@ export const authApi = {
   verifyInvitation: async (t: string) => (await apiClient.post<ApiEnvelope<{ isNewUser?: boolean }>>(Endpoints.TEAM_VERIFY, { t })).data,
   signOut: () => call(apiClient.get(Endpoints.GET_SIGNOUT), 'Signout failed'),
   registerPushToken: (fcmToken: string) => call(apiClient.post(Endpoints.SEND_FCM, { fcmToken }), 'Notification subscription Failed'),
+  withdrawPushToken: () => call(apiClient.delete(Endpoints.DELETE_FCM), 'Notification unsubscription failed'),
   workspaces: async () => {
     const envelope = (await apiClient.get<ApiEnvelope<unknown[]>>(Endpoints.GET_WORKSPACES_LIST)).data;
     if (!envelope.status) throw new Error(envelope.message || 'Failed to fetch data');

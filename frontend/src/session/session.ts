@@ -2,7 +2,7 @@ import { queryOptions, useQuery, useQueryClient } from '@tanstack/react-query';
 import { useMemo } from 'react';
 import { apiClient, Endpoints, type ApiEnvelope } from '../foundation/api';
 import { queryClient } from '../foundation/query/queryClient';
-import { SESSION_KEY } from '../foundation/query/queryKeys';
+import { SESSION_KEY, WORKSPACES_KEY } from '../foundation/query/queryKeys';
 import { PreferenceNames, removeCookie } from '../foundation/preferences/cookies';
 import * as rules from './permissions';
 import { sessionStatusOf } from './sessionStatus';
@@ -31,6 +31,9 @@ export const sessionQuery = queryOptions({
   staleTime: Infinity,
   refetchOnWindowFocus: false,
   refetchOnMount: false,
+  // A failed session is asked again only by Retry or when the network comes back, never
+  // because one more view that reads it was mounted.
+  retryOnMount: false,
   refetchOnReconnect: true,
 });
 
@@ -52,6 +55,12 @@ queryClient.getQueryCache().subscribe((event) => {
 
 export const refetchSession = () => queryClient.refetchQueries({ queryKey: SESSION_KEY });
 export const clearSession = () => queryClient.setQueryData<SessionEntry>(SESSION_KEY, { data: null });
+
+/**
+ * The workspaces list belongs to the identity that fetched it: it goes at sign-out and before a
+ * new sign-in lands on the chooser, so another member never sees it, not even for a frame.
+ */
+export const forgetIdentityLists = () => queryClient.removeQueries({ queryKey: WORKSPACES_KEY });
 
 export function useSession() {
   const client = useQueryClient();

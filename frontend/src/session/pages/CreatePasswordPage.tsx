@@ -6,6 +6,7 @@ import { fieldErrorMapping } from '../../foundation/i18n/i18n';
 import { AuthCard } from '../AuthCard';
 import { AuthHeader } from '../AuthHeader';
 import { authApi } from '../authApi';
+import { forgetIdentityLists, refetchSession } from '../session';
 import { NewPasswordForm, useNewPasswordForm } from '../NewPasswordForm';
 
 export function CreatePasswordPage() {
@@ -20,6 +21,10 @@ export function CreatePasswordPage() {
     try {
       await authApi.setPassword({ newPassword, t: params.get('token') ?? '' });
       form.reset();
+      // The server signed the new member in: one session request, and the guard lets the
+      // chooser be (no workspace yet) instead of sending a stale signed-out state to sign-in.
+      forgetIdentityLists();
+      await refetchSession().catch((error: unknown) => console.warn('Session refetch after the first password failed:', error));
       navigate('/workspaces/select-account');
     } catch (error) {
       fieldErrorMapping(error, mappable(form));

@@ -8,7 +8,7 @@ import { toast } from '../../foundation/shell/toast';
 import { authApi, verifyEmailPath } from '../authApi';
 import { markSignedIn, setShowAuthSkeleton } from '../authPortal';
 import { useGoogleCode } from '../google';
-import { refetchSession } from '../session';
+import { refetchSession, forgetIdentityLists } from '../session';
 
 function GoogleMark() {
   return (
@@ -31,6 +31,8 @@ export function GoogleButton() {
       setBusy(true);
       try {
         const { data } = await authApi.google(code);
+        // This path keeps the cache, but never another identity's workspaces list.
+        forgetIdentityLists();
         markSignedIn();
         await refetchSession();
         if (data?.isDeviceVerified) {

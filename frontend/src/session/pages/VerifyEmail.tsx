@@ -15,7 +15,7 @@ import { setShowAuthSkeleton } from '../authPortal';
 import { CodeInput } from '../CodeInput';
 import { FormError } from '../FormError';
 import { formatCountdown, remainingSeconds, resendKey, startResendCountdown } from '../resendTimer';
-import { refetchSession } from '../session';
+import { forgetIdentityLists, refetchSession } from '../session';
 
 interface VerifyValues {
   verificationToken: string;
@@ -61,6 +61,7 @@ export function VerifyEmail() {
         removeKey(key);
       } else {
         await authApi.verifySignInCode(values);
+        forgetIdentityLists();
         removeKey(key);
         setShowAuthSkeleton(false);
         await refetchSession();
