@@ -33,7 +33,8 @@ export const profiles: Record<string, BuildEnv> = {
   development: { ...common, ...localService(LOCAL_ORIGIN), RUN_MODE: 'development', DEBUG_MODE: 'ON' },
   // Browser end-to-end builds: production behaviour (reporting on) against a devserver
   // whose origin the test runner passes in KELVORA_SERVICE_ORIGIN.
-  test: { ...common, ...localService(process.env.KELVORA_SERVICE_ORIGIN ?? LOCAL_ORIGIN), RUN_MODE: 'production', DEBUG_MODE: 'ON' },
+  // The demo office's owner is on its diagnostics list.
+  test: { ...common, ...localService(process.env.KELVORA_SERVICE_ORIGIN ?? LOCAL_ORIGIN), RUN_MODE: 'production', DEBUG_MODE: 'ON', DIAGNOSTICS_MEMBER_IDS: '1' },
   // The shipped build talks to the local devserver unless the platform's hosts are given.
   production: { ...common, ...localService(process.env.KELVORA_SERVICE_ORIGIN ?? LOCAL_ORIGIN), RUN_MODE: 'production' },
 };

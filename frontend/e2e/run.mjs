@@ -21,6 +21,7 @@ import './tests/arabic-first.mjs';
 import './tests/code-entry.mjs';
 import './tests/session-paths.mjs';
 import './tests/sign-out.mjs';
+import './tests/settings-dialog.mjs';
 import './tests/accessibility.mjs';
 import './tests/keyboard.mjs';
 

@@ -1,6 +1,7 @@
 import * as Dialog from '@radix-ui/react-dialog';
 import * as Tabs from '@radix-ui/react-tabs';
-import { ChevronLeft, ChevronRight, LogOut, Palette, Repeat, UserRound, X, type LucideIcon } from 'lucide-react';
+import { Activity, ChevronLeft, ChevronRight, LogOut, Palette, Repeat, UserRound, X, type LucideIcon } from 'lucide-react';
+import { setting } from '../../foundation/config';
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router';
@@ -12,9 +13,11 @@ import { displayNameOf } from '../../session/displayName';
 import { useSession } from '../../session/session';
 import { useLogout } from '../../session/useLogout';
 import { useWorkspace } from '../../session/workspaceStore';
-import { FIRST_SETTINGS_TAB, SETTINGS_SECTIONS, sectionHeaderOf, type SettingsTab, type SettingsTabId } from './settingsTabs';
+import { DiagnosticsTab } from './DiagnosticsTab';
+import { diagnosticsMembersFrom, FIRST_SETTINGS_TAB, sectionHeaderOf, settingsSectionsFor, type SettingsTab, type SettingsTabId } from './settingsTabs';
 
-const ICONS: Record<SettingsTabId, LucideIcon> = { 'my profile': UserRound, appearance: Palette, accounts: Repeat, logout: LogOut };
+const ICONS: Record<SettingsTabId, LucideIcon> = { 'my profile': UserRound, appearance: Palette, diagnostics: Activity, accounts: Repeat, logout: LogOut };
+const DIAGNOSTICS_MEMBERS = diagnosticsMembersFrom(setting('DIAGNOSTICS_MEMBER_IDS'));
 
 const itemClass =
   'flex w-full items-center gap-2.5 rounded-lg px-3 py-2 text-start text-[13.5px] font-medium outline-none transition-colors focus-visible:ring-2 focus-visible:ring-primary';
@@ -33,6 +36,7 @@ export function SettingsDialog({ onClose }: { onClose(): void }) {
   const name = displayNameOf(session);
   const colour = nameColor(name);
   const profilePath = `/w/${workspace?.domain ?? ''}/profile`;
+  const sections = settingsSectionsFor(session?.member_id, DIAGNOSTICS_MEMBERS);
 
   const runAction = (item: SettingsTab) => {
     if (item.action === 'accounts') {
@@ -49,7 +53,7 @@ export function SettingsDialog({ onClose }: { onClose(): void }) {
         <Dialog.Overlay className="fixed inset-0 z-50 bg-black/45" />
         <Dialog.Content
           data-testid="settings-dialog"
-          className="fixed start-1/2 top-1/2 z-50 flex h-[85vh] w-[80vw] max-w-[1100px] min-w-[640px] -translate-y-1/2 overflow-hidden rounded-2xl bg-white shadow-2xl outline-none ltr:-translate-x-1/2 rtl:translate-x-1/2 dark:bg-[#232328] dark:text-[#ececf3]"
+          className="fixed start-1/2 top-1/2 z-50 flex h-[85vh] w-[80vw] min-w-[640px] -translate-y-1/2 overflow-hidden rounded-2xl bg-white shadow-2xl outline-none ltr:-translate-x-1/2 rtl:translate-x-1/2 dark:bg-[#232328] dark:text-[#ececf3]"
         >
           <Tabs.Root value={tab} onValueChange={(value) => setTab(value as SettingsTabId)} orientation="vertical" className="flex min-w-0 flex-1">
             <div className="flex w-[250px] shrink-0 flex-col gap-4 overflow-y-auto border-e border-line bg-surface-2 p-4 dark:border-white/10 dark:bg-[#1b1b1f]">
@@ -71,7 +75,7 @@ export function SettingsDialog({ onClose }: { onClose(): void }) {
                 </span>
                 {i18n.language === 'ar' ? <ChevronLeft className="size-4 shrink-0 text-ink-3" aria-hidden /> : <ChevronRight className="size-4 shrink-0 text-ink-3" aria-hidden />}
               </button>
-              {SETTINGS_SECTIONS.map((section) => (
+              {sections.map((section) => (
                 <div key={section.headerKey}>
                   <p className="px-3 pb-1.5 text-[11px] font-bold tracking-wide text-ink-3 uppercase">{t(section.headerKey)}</p>
                   {section.tabs.some((item) => item.action) ? (
@@ -130,6 +134,11 @@ export function SettingsDialog({ onClose }: { onClose(): void }) {
                     <LanguageSwitch />
                   </div>
                 </Tabs.Content>
+                {sections.some((section) => section.tabs.some((item) => item.id === 'diagnostics')) && (
+                  <Tabs.Content value="diagnostics" className="outline-none">
+                    <DiagnosticsTab memberId={String(session?.member_id ?? '')} />
+                  </Tabs.Content>
+                )}
                 <Tabs.Content value="my profile" className="outline-none" data-testid="settings-my-profile">
                   <div className="flex items-center gap-4">
                     <span className="flex size-16 items-center justify-center rounded-full text-2xl font-bold text-white" style={{ background: colour }} aria-hidden>
