@@ -1,8 +1,19 @@
 // Route bundle of the chat route: the conversations, with the desktop area's settings dialog
 // behind the user bar.
+import { lazy, Suspense } from 'react';
 import { SettingsDialogSlot } from '../conversations/list/settingsSlot';
 import { ChatRoute as ConversationsRoute } from '../conversations/pane/ChatRoute';
-import { SettingsDialog } from '../desktop/settings/SettingsDialog';
+
+// The dialog (tabs, appearance, language) loads when first opened: it is not part of the route's start.
+const LazySettingsDialog = lazy(() => import('../desktop/settings/SettingsDialog').then((module) => ({ default: module.SettingsDialog })));
+
+function SettingsDialog({ onClose }: { onClose(): void }) {
+  return (
+    <Suspense fallback={null}>
+      <LazySettingsDialog onClose={onClose} />
+    </Suspense>
+  );
+}
 
 export function ChatRoute() {
   return (

@@ -1,4 +1,4 @@
-import { Fragment, useCallback, useMemo, useState, type KeyboardEvent } from 'react';
+import { Fragment, lazy, Suspense, useCallback, useEffect, useMemo, useState, type KeyboardEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useLocation } from 'react-router';
 import { UserBar } from './UserBar';
@@ -8,7 +8,10 @@ import { useSession } from '../../session/session';
 import { registerCategoryModals } from './categoryModals';
 import { ConversationRow } from './ConversationRow';
 import { contactsDividerIndex, SECTION_LIST_ID, useActiveConversation, useChatLabelsQuery, useChatListQuery, type Conversation, type ListSection } from './fromModel';
-import { GroupsList } from './GroupsList';
+// The groups section (categories, drag ordering) is not the first one shown: its code loads when the
+// view is idle or the section is opened, not with the route.
+const loadGroupsList = () => import('./GroupsList');
+const GroupsList = lazy(() => loadGroupsList().then((module) => ({ default: module.GroupsList })));
 import { ListHeader } from './ListHeader';
 import { ListEmpty, ListError, ListSkeleton } from './ListStates';
 import { readListWidth, writeListWidth } from './listWidth';
@@ -56,6 +59,19 @@ export function ConversationListPane({ showUserBar = true }: ConversationListPan
   const [width, setWidth] = useState(readListWidth);
 
   const list = useChatListQuery(listSection ?? 'chat', { enabled: listSection !== undefined });
+  // Once the first list is on screen, the groups section's code is fetched in the background.
+  const listShown = !!list.data;
+  useEffect(() => {
+    if (!listShown) return;
+    const warm = () => void loadGroupsList();
+    // WebKitGTK has no idle callback: a timer stands in.
+    if (typeof window.requestIdleCallback === 'function') {
+      const handle = window.requestIdleCallback(warm, { timeout: 4000 });
+      return () => window.cancelIdleCallback(handle);
+    }
+    const timer = setTimeout(warm, 2000);
+    return () => clearTimeout(timer);
+  }, [listShown]);
   const labels = useChatLabelsQuery({ enabled: listSection === 'groups' });
   const conversations = useMemo(() => list.data ?? [], [list.data]);
   const me = session?.member_id;
@@ -80,15 +96,17 @@ export function ConversationListPane({ showUserBar = true }: ConversationListPan
     if (!conversations.length && !categoriesOnly) return <ListEmpty searching={searching} />;
     if (listSection === 'groups') {
       return (
-        <GroupsList
-          groups={conversations}
-          labels={labels.data ?? []}
-          selectedId={selectedId}
-          focusId={focusId}
-          me={me}
-          onSelect={onSelect}
-          canReorder={hasChatPermission('change_groups_labels_order')}
-        />
+        <Suspense fallback={<ListSkeleton />}>
+          <GroupsList
+            groups={conversations}
+            labels={labels.data ?? []}
+            selectedId={selectedId}
+            focusId={focusId}
+            me={me}
+            onSelect={onSelect}
+            canReorder={hasChatPermission('change_groups_labels_order')}
+          />
+        </Suspense>
       );
     }
     const divider = listSection === 'chat' ? contactsDividerIndex(conversations) : -1;

@@ -22,7 +22,7 @@ function PickerPanel({ language, onPick }: { language: RowLanguage; onPick: (emo
         if (cancelled || !host.current) return;
         element = new Picker({
           data,
-          i18n: pickerTexts(t, language),
+          i18n: pickerTexts(language),
           locale: language,
           theme: document.documentElement.classList.contains('dark') ? 'dark' : 'light',
           previewPosition: 'none',

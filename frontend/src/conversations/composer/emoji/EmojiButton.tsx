@@ -28,7 +28,7 @@ function PickerPanel({ onPick, language, dark }: Omit<EmojiButtonProps, 'disable
       if (cancelled || !host.current) return;
       element = new Picker({
         data,
-        i18n: pickerTexts(t, language),
+        i18n: pickerTexts(language),
         locale: language,
         theme: dark ? 'dark' : 'light',
         previewPosition: 'none',
