@@ -2,8 +2,9 @@
 // the files behind the attachments, and counters that follow read positions.
 #include "api/chat_events.h"
 #include "api/chat_records.h"
-#include "core/file_store.h"
+#include "core/create_chat.h"
 #include "core/crypto.h"
+#include "core/file_store.h"
 #include "seed/demo.h"
 #include "seed/demo_chats.h"
 #include "store/schema.h"
@@ -58,7 +59,9 @@ protected:
 
 TEST_F(ChatStore, EveryDemoAccountHasUnreadMessagesAndSharedConversations) {
     api::Services s{*db_, *config_};
-    for (const auto& m : db_->rows("SELECT id FROM members"))
+    // The demo's own accounts: other tests add offices of their own.
+    for (const auto& m : db_->rows("SELECT m.id FROM members m JOIN users u ON u.id = m.user_id "
+                                   "WHERE u.email LIKE '%@demo.test'"))
         EXPECT_GT(total(counters(s, m["id"].get<std::int64_t>())["unread_chats"]), 0) << "member " << m["id"];
     auto shared = db_->rows("SELECT a.chat_id FROM chat_participants a JOIN chat_participants b ON b.chat_id = a.chat_id "
                             "WHERE a.member_id = ? AND b.member_id = ?",
@@ -96,27 +99,69 @@ TEST_F(ChatStore, SeededFilesExistWithTheirRecordedSize) {
     }
 }
 
-TEST_F(ChatStore, CountersFollowTheReadPositionForwardOnly) {
+// A group conversation of two members in an office of its own, so the counts are
+// literals: of the six messages only two are unread for `me`, one of them naming me.
+struct SmallOffice {
+    std::int64_t me = 0;
+    std::int64_t chat = 0;
+    std::int64_t first_unread = 0;  // a plain message of the other member
+    std::int64_t mention = 0;       // the newest: names me
+};
+
+SmallOffice small_office(store::Db& db, const std::string& tag) {
+    const auto now = store::now_iso();
+    auto ws = db.insert("INSERT INTO workspaces (name, domain, type, created_at) VALUES (?, ?, 'legal', ?)",
+                        {tag, tag + ".test", now});
+    auto member = [&](const std::string& who) {
+        auto user = db.insert("INSERT INTO users (email, name, created_at) VALUES (?, ?, ?)",
+                              {who + "@" + tag + ".test", who, now});
+        return db.insert("INSERT INTO members (workspace_id, user_id, display_name, created_at) VALUES (?, ?, ?, ?)",
+                         {ws, user, who, now});
+    };
+    SmallOffice o;
+    o.me = member("me");
+    auto other = member("other");
+    o.chat = core::create_chat(db, {.workspace_id = ws,
+                                    .type = core::ChatType::Group,
+                                    .name = tag,
+                                    .creator = other,
+                                    .members = {o.me, other},
+                                    .created_at = now});
+    auto thread = db.insert("INSERT INTO threads (chat_id, title, created_by_member_id, created_at) VALUES (?, ?, ?, ?)",
+                            {o.chat, "side", other, now});
+    auto say = [&](std::int64_t from, const char* kind, store::Value thread_id, store::Value deleted) {
+        return db.insert("INSERT INTO messages (chat_id, thread_id, sender_member_id, content, kind, created_at, deleted_at) "
+                         "VALUES (?, ?, ?, 'x', ?, ?, ?)",
+                         {o.chat, thread_id, from, kind, now, deleted});
+    };
+    o.first_unread = say(other, "text", nullptr, nullptr);
+    say(other, "system", nullptr, nullptr);             // a system message
+    say(o.me, "text", nullptr, nullptr);                // my own
+    say(other, "text", thread, nullptr);                // in a thread I do not follow
+    auto gone = say(other, "text", nullptr, now);       // deleted, and it named me
+    db.exec("INSERT INTO message_mentions (message_id, member_id) VALUES (?, ?)", {gone, o.me});
+    o.mention = say(other, "text", nullptr, nullptr);
+    db.exec("INSERT INTO message_mentions (message_id, member_id) VALUES (?, ?)", {o.mention, o.me});
+    return o;
+}
+
+TEST_F(ChatStore, CountersCountOthersLiveMessagesOfTheConversationAndFollowTheReadPositionForwardOnly) {
     api::Services s{*db_, *config_};
-    auto me = member("member@demo.test", "legal");
-    auto chat = db_->row("SELECT c.id FROM chats c JOIN chat_participants p ON p.chat_id = c.id AND p.member_id = ? "
-                         "WHERE c.type = 'group' AND EXISTS (SELECT 1 FROM messages m WHERE m.chat_id = c.id "
-                         "AND m.id > COALESCE(p.last_read_message_id, 0) AND m.sender_member_id <> p.member_id) LIMIT 1",
-                         {me});
-    ASSERT_TRUE(chat);
-    auto chat_id = (*chat)["id"].get<std::int64_t>();
-    auto before = counters(s, me)["unread_chats"]["unread_group_chats"].get<std::int64_t>();
-    auto unread_here = db_->row("SELECT COUNT(*) AS n FROM messages m JOIN chat_participants p ON p.chat_id = m.chat_id "
-                                "AND p.member_id = ? WHERE m.chat_id = ? AND m.id > COALESCE(p.last_read_message_id, 0) "
-                                "AND m.thread_id IS NULL AND m.kind <> 'system' AND m.sender_member_id <> ?",
-                                {me, chat_id, me});
-    auto newest = (*db_->row("SELECT MAX(id) AS id FROM messages WHERE chat_id = ? AND thread_id IS NULL", {chat_id}))["id"]
-                      .get<std::int64_t>();
-    auto mark = api::mark_read(s, chat_id, me, newest);
-    EXPECT_EQ(static_cast<std::int64_t>(mark.message_ids.size()), (*unread_here)["n"].get<std::int64_t>());
-    EXPECT_EQ(counters(s, me)["unread_chats"]["unread_group_chats"].get<std::int64_t>(),
-              before - (*unread_here)["n"].get<std::int64_t>());
-    EXPECT_TRUE(api::mark_read(s, chat_id, me, newest - 10).message_ids.empty());  // never backwards
+    auto o = small_office(*db_, "counters");
+    auto expect = [&](std::int64_t unread, std::int64_t mentions) {
+        auto c = counters(s, o.me);
+        EXPECT_EQ(c["unread_chats"], Json({{"unread_private_chats", 0}, {"unread_group_chats", unread},
+                                            {"unread_group_cases", 0}}));
+        EXPECT_EQ(c["unread_mentions"], Json({{"unread_private_mentions", 0}, {"unread_group_mentions", mentions},
+                                              {"unread_group_case_mentions", 0}}));
+    };
+    expect(2, 1);
+    EXPECT_EQ(api::mark_read(s, o.chat, o.me, o.first_unread).message_ids, std::vector<std::int64_t>{o.first_unread});
+    expect(1, 1);
+    EXPECT_EQ(api::mark_read(s, o.chat, o.me, o.mention).message_ids, std::vector<std::int64_t>{o.mention});
+    expect(0, 0);
+    EXPECT_TRUE(api::mark_read(s, o.chat, o.me, o.first_unread).message_ids.empty());  // never backwards
+    expect(0, 0);
 }
 
 TEST_F(ChatStore, GeneratedMessagesAreAppendedNewestLast) {
