@@ -20,7 +20,7 @@ async function scan(page, report, view, lang, theme) {
 }
 
 for (const lang of ['ar', 'en']) {
-  test(`accessibility engine: sign-in, chooser, conversation list and an open group are clean (${lang}, light and dark)`, async ({ server }) => {
+  test(`accessibility engine: sign-in, chooser, conversation list, an open group and the settings dialog are clean (${lang}, light and dark)`, async ({ server }) => {
     await freshDemo(server);
     const report = [];
     const { page } = await openPage(server, { lang, path: '/auth/login' });
@@ -47,6 +47,10 @@ for (const lang of ['ar', 'en']) {
       await page.goto(`${server.origin}/w/${LEGAL_DOMAIN}/chat?chatId=${groups[0].id}&chatType=groups`);
       await rows(page).first().waitFor();
       await scan(page, report, 'open group', lang, theme);
+      await page.getByTestId('open-settings').click();
+      await page.getByRole('dialog').waitFor();
+      await scan(page, report, 'settings dialog', lang, theme);
+      await page.keyboard.press('Escape');
     }
     // The runner prints only the head of a failure; the findings are printed whole.
     if (report.length) console.log(`    ${report.join('\n    ')}`);

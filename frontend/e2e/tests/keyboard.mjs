@@ -76,6 +76,15 @@ for (const [theme, query, emoji] of [['light', 'rocket', '🚀'], ['dark', 'tada
     await tabTo(page, '[data-testid="conversation-row"]');
     await pressUntil(page, 'ArrowDown', `[data-testid="conversation-row"][data-id="${group.id}"]`);
     assert.ok(await focusRingShown(page), 'the focused list row shows a ring');
+    // The row's menu opens from the keyboard (Shift+F10, as the context-menu key), takes focus,
+    // and Escape hands focus back to the row.
+    await page.keyboard.press('Shift+F10');
+    const menu = page.getByRole('menu');
+    await menu.waitFor();
+    await waitUntil('focus inside the row menu', () => page.evaluate(() => !!document.activeElement?.closest('[role="menu"]')));
+    await page.keyboard.press('Escape');
+    await menu.waitFor({ state: 'detached' });
+    await waitUntil('focus back on the row', () => focusedMatches(page, `[data-testid="conversation-row"][data-id="${group.id}"]`));
     await page.keyboard.press('Enter');
     await page.locator(`[data-testid="conversation-pane"][data-conversation-id="${group.id}"]`).waitFor();
 

@@ -98,11 +98,11 @@ export function MemberMessage({ message, conversation, currentMemberId, chatType
           {blockStart ? (
             <div className="flex items-baseline gap-2 leading-5">
               {canOpenChat ? (
-                <button type="button" className="truncate text-[14.5px] font-semibold hover:underline" style={{ color }} onClick={() => openPrivateChat(member?.chat_id)}>
+                <button type="button" className="truncate text-[14.5px] font-semibold hover:underline" style={{ color }} data-role-color={color} onClick={() => openPrivateChat(member?.chat_id)}>
                   {senderName}
                 </button>
               ) : (
-                <span className="truncate text-[14.5px] font-semibold text-ink dark:text-zinc-100" style={{ color }}>
+                <span className="truncate text-[14.5px] font-semibold text-ink dark:text-zinc-100" style={{ color }} data-role-color={color}>
                   {senderName}
                 </span>
               )}

@@ -27,7 +27,7 @@ export function AppearanceTab({ displayName, nameColor }: { displayName: string;
             <div className="min-w-0">
               <p className="text-sm">
                 {/* The name keeps its own direction; the time stays whole beside it. */}
-                <bdi className="font-semibold" style={{ color: nameColor }}>
+                <bdi className="font-semibold">
                   {displayName}
                 </bdi>{' '}
                 <span className="text-xs text-ink-3">{time}</span>

@@ -60,7 +60,7 @@ type Pair = [theme: keyof typeof themes, foreground: string, background: string,
 
 // Text tokens on every surface they are drawn on; controls and the focus ring at the 3:1 of UI parts.
 const PAIRS: Pair[] = [
-  ...(['ink', 'ink-2', 'ink-3', 'primary'] as const).flatMap((fg) =>
+  ...(['ink', 'ink-2', 'ink-3', 'primary', 'destructive'] as const).flatMap((fg) =>
     (['surface', 'surface-2', 'primary-soft'] as const).map((bg): Pair => ['light', fg, bg, AA_TEXT]),
   ),
   ['light', 'focus', 'surface', AA_LARGE],
