@@ -6,7 +6,8 @@ import { fakeConnections, type FakeConnection } from '../../test/fakeConnection'
 import { chatKeys } from '../model/keys';
 import { mergeIncomingMessage } from '../model/messageTimeline';
 import type { ChatMessage, Conversation, TimelineData } from '../model/types';
-import { NOT_DELIVERED, reconcileAfterReconnect, resetOutbox, retrySend, sendMessage, type OutboxDeps } from './outbox';
+import { afterReconnect } from './reconnect';
+import { NOT_DELIVERED, resetOutbox, retrySend, sendMessage, type OutboxDeps } from './outbox';
 import { uploadStore } from './uploadStore';
 
 const ME = '7';
@@ -110,7 +111,7 @@ describe('the outbox', () => {
     await flush();
     socket.deliver('disconnect', 'transport close');
     socket.deliver('connect');
-    reconcileAfterReconnect();
+    afterReconnect();
     await flush();
     expect(fetches).toBe(1);
     expect(uploadStore.get(tempId).error).toBe(NOT_DELIVERED);
@@ -123,7 +124,7 @@ describe('the outbox', () => {
     await flush();
     await vi.advanceTimersByTimeAsync(WAIT / 2);
     socket.deliver('connect');
-    reconcileAfterReconnect();
+    afterReconnect();
     await vi.advanceTimersByTimeAsync(WAIT - 1);
     expect(fetches).toBe(0);
     await vi.advanceTimersByTimeAsync(1);

@@ -8,6 +8,7 @@ import { chatKeys } from '../model/keys';
 import { fetchMessagePage, insertOptimisticMessage, mergeIncomingMessage, type TimelineSource } from '../model/messageTimeline';
 import { idText, type ChatMessage, type Conversation, type TempMessageId, type TimelineData } from '../model/types';
 import { deliverMessage, isThreadMessage, retryDelivery, type Emitter, type UploadFiles } from './deliver';
+import { setReconnectHandler } from './reconnect';
 import { uploadFiles } from './uploadFiles';
 import { uploadStore } from './uploadStore';
 
@@ -156,6 +157,8 @@ export function reconcileAfterReconnect(): void {
     else watchEcho(tempId, entry);
   }
 }
+
+setReconnectHandler(reconcileAfterReconnect);
 
 /** Whether the outbox still watches this message (tests and the row's Retry). */
 export const isWatched = (tempId: TempMessageId): boolean => entries.has(tempId);

@@ -1,7 +1,7 @@
 import { useEffect, useRef, useState } from 'react';
 import { useMutation, useQueryClient } from '@tanstack/react-query';
 import { useConnectionStatus } from '../../realtime/useRealtime';
-import { reconcileAfterReconnect } from '../delivery/outbox';
+import { afterReconnect } from '../delivery/reconnect';
 import { catchUpTimeline, chatKeys } from '../model';
 import { useVisited, type VisitedKind } from './visited';
 
@@ -20,7 +20,7 @@ function useCatchUpTick(): number {
     if (wasConnected.current) {
       setTick((value) => value + 1);
       // Messages whose echo was lost with the old connection are looked up on the server.
-      reconcileAfterReconnect();
+      afterReconnect();
     }
     wasConnected.current = true;
   }, [isConnected]);
