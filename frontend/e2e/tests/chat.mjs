@@ -17,7 +17,7 @@ async function sharedGroup(a, b) {
 
 const listRow = (page, id) => page.locator(`[data-testid="conversation-row"][data-id="${id}"]`);
 const countOf = async (locator) => ((await locator.count()) ? Number((await locator.first().innerText()).replace(/\D/g, '')) || 0 : 0);
-const railCount = (page, tab) => countOf(page.getByTestId(`rail-tab-${tab}`));
+const railCount = (page, tab) => countOf(page.getByTestId(`rail-tab-${tab}`).getByTestId('badge-count'));
 const unreadOf = async (page, id) => Number((await listRow(page, id).getAttribute('data-unread')) ?? 0);
 const composer = (page) => page.locator('[data-testid="composer"] [contenteditable="true"]');
 
@@ -71,7 +71,10 @@ test('a message with a mention and a file reaches the other member live, counter
 
   // A sees B's receipt on the message.
   await waitUntil('the read mark on the sender side', async () => Number((await row(a, messageId).locator('[data-testid="read-mark"]').getAttribute('data-readers')) ?? 0) >= 1);
-  assert.ok(memberId);
+  // The reader the mark counts is B: B's receipt on the stored message has its read time.
+  const stored = (await cursorPages(a, group.id, 1))[0].find((message) => String(message.id) === messageId);
+  assert.ok(stored, 'the message is on the newest page');
+  assert.ok((stored.receipts ?? []).some((receipt) => String(receipt.id) === memberId && receipt.read_at), `member ${memberId} has read it`);
 });
 
 test('reactions toggled by one member show up for the other, both ways', async ({ server }) => {
@@ -108,20 +111,34 @@ test('older pages load when scrolling up, without moving what is on screen', asy
   const timeline = a.getByTestId('message-timeline');
   await rows(a).first().waitFor();
   const firstPage = Number(await timeline.getAttribute('data-loaded'));
-  // Older pages answer a little late, so the view has settled before each one arrives.
+  // Each older page is held until the view has settled at the top, so the anchor is measured
+  // before the page arrives.
+  const held = [];
+  let arrived = () => {};
   await a.route(/messages\/cursor\?.*messageId=/, async (route) => {
-    await new Promise((r) => setTimeout(r, 700));
+    await new Promise((resolve) => {
+      held.push(resolve);
+      arrived();
+    });
     await route.continue();
   });
+  const requestHeld = () =>
+    held.length > 0
+      ? Promise.resolve()
+      : new Promise((resolve) => {
+          arrived = resolve;
+        });
   for (let round = 0; round < 2; round += 1) {
     const loaded = Number(await timeline.getAttribute('data-loaded'));
     await scrollTimelineToTop(a);
-    await a.waitForTimeout(350);
+    await requestHeld();
+    await settled(a);
     // The oldest loaded row, at the top of the view before the page arrives, stays where it was.
     const anchorId = await rows(a).first().getAttribute('data-message-id');
     const before = await row(a, anchorId).boundingBox();
+    held.splice(0).forEach((release) => release());
     await waitUntil('an older page', async () => Number(await timeline.getAttribute('data-loaded')) > loaded);
-    await a.waitForTimeout(300);
+    await settled(a);
     const after = (await row(a, anchorId).count()) ? await row(a, anchorId).boundingBox() : null;
     // Without the prepend anchor the view is thrown a whole page (about 2,000 px here). A residual
     // settle of up to about 100 px is still seen while the new rows are measured.
@@ -175,7 +192,7 @@ test('after the server restarts, a member who was away catches up with what was 
   await a.keyboard.type(text);
   await a.keyboard.press('Enter');
   await a.locator('[data-testid="timeline-message"]:not([data-message-id=""])', { hasText: text }).waitFor();
-  await b.waitForTimeout(500);
+  // B is offline: nothing can reach it until it comes back.
   assert.equal(await b.locator('[data-testid="timeline-message"]', { hasText: text }).count(), 0, 'B could not have seen it live');
 
   await b.context().setOffline(false);
@@ -187,7 +204,8 @@ test('Arabic: the chat view runs right to left', async ({ server }) => {
   const group = await longConversation(a);
   await openConversation(server, a, group.id, group.chatType);
   await rows(a).first().waitFor();
-  await a.waitForTimeout(600);
+  await a.getByTestId('pane-title').waitFor();
+  await settled(a);
   assert.equal(await a.getByTestId('chat-view').getAttribute('dir'), 'rtl');
   const width = a.viewportSize().width;
   const rail = await a.getByTestId('section-rail').boundingBox();
@@ -200,6 +218,26 @@ test('Arabic: the chat view runs right to left', async ({ server }) => {
   mkdirSync(SHOTS, { recursive: true });
   await a.screenshot({ path: join(SHOTS, 'chat-rtl.png') });
 });
+
+/** Resolves once the timeline's scroll position and first row have stayed put for three frames. */
+async function settled(page) {
+  await page.locator('[data-testid="message-timeline"] [data-virtuoso-scroller]').evaluate(
+    (scroller) =>
+      new Promise((resolve) => {
+        let last = '';
+        let still = 0;
+        const look = () => {
+          const first = scroller.querySelector('[data-testid="timeline-message"]');
+          const now = `${scroller.scrollTop}|${scroller.scrollHeight}|${first?.getBoundingClientRect().top}`;
+          still = now === last ? still + 1 : 0;
+          last = now;
+          if (still >= 3) resolve();
+          else requestAnimationFrame(look);
+        };
+        requestAnimationFrame(look);
+      }),
+  );
+}
 
 /** A conversation of the demo whose whole history fits in two pages. */
 async function shortConversation(page) {

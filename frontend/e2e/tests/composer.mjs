@@ -17,6 +17,12 @@ async function paste(page, text) {
   }, text);
 }
 
+/** The marker after a keystroke: the editor shows the text and two frames have been drawn since. */
+async function afterInput(page, text) {
+  await waitUntil('the typed text', async () => (await editor(page).innerText()).includes(text));
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+}
+
 async function firstConversation(page, server, query, chatType) {
   const list = (await api(page, query)).data ?? [];
   assert.ok(list.length > 0, `the demo has conversations for ${query}`);
@@ -77,8 +83,6 @@ test('composer: white space alone is not sent; Shift+Enter breaks the line and E
   await editor(page).click();
   await page.keyboard.type('   ');
   await page.keyboard.press('Enter');
-  await page.waitForTimeout(500);
-  assert.equal(await newestId(), before, 'nothing was sent');
 
   await page.keyboard.press('Control+A');
   await page.keyboard.type('first line');
@@ -90,6 +94,9 @@ test('composer: white space alone is not sent; Shift+Enter breaks the line and E
     return newest && String(newest.id) !== before ? newest : undefined;
   });
   assert.match(stored.content ?? stored.text, /first line<br>second line/);
+  // The real message is the marker: had the blank one been sent, it would stand between them.
+  const newest = (await cursorPages(page, group.id, 1))[0];
+  assert.deepEqual(newest.slice(0, newest.findIndex((message) => String(message.id) === before)).map((message) => String(message.id)), [String(stored.id)], 'the blank message was not sent');
   assert.equal((await editor(page).innerText()).trim(), '', 'the editor is cleared');
 });
 
@@ -98,13 +105,15 @@ test('composer: "@" opens no menu in a private conversation and the members menu
   await firstConversation(page, server, '/chats?is_group=false', 'chat');
   await editor(page).click();
   await page.keyboard.type('@');
-  await page.waitForTimeout(600);
+  await afterInput(page, '@');
   assert.equal(await page.getByTestId('mention-menu').count(), 0);
 
   await firstConversation(page, server, '/chats?is_group=true&type=team', 'groups');
   await editor(page).click();
   await page.keyboard.type('@');
-  await page.getByTestId('mention-menu').waitFor();
+  // The same marker in a group: the menu is already there by then.
+  await afterInput(page, '@');
+  assert.equal(await page.getByTestId('mention-menu').count(), 1);
   await page.keyboard.press('Escape');
   await page.getByTestId('mention-menu').waitFor({ state: 'detached' });
 });

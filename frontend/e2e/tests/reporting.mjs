@@ -8,9 +8,11 @@ async function reports(server) {
 
 test('a failed request is reported to the ingest with its tags', async ({ server }) => {
   const { page } = await openPage(server, { lang: 'en', path: '/auth/login' });
-  // The reporter starts after the page has loaded; give it that moment.
-  await page.waitForLoadState('load');
-  await page.waitForTimeout(1000);
+  // The reporter starts after the page has loaded: wait until its client is set up.
+  await page.waitForFunction(() => {
+    const carrier = window.__SENTRY__;
+    return !!carrier?.[carrier.version]?.defaultCurrentScope?.getClient?.();
+  });
   const before = (await reports(server)).length;
   await fillLogin(page, MEMBER, 'Wrong#2026pass');
   await page.locator('[data-testid$="-error"]').first().waitFor();

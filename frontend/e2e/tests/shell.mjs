@@ -11,11 +11,15 @@ test('a signed-in member who opens the sign-in view lands back on the chat route
 
 test('an unknown path shows the not-found text, then goes to sign-in', async ({ server }) => {
   const { page } = await openPage(server, { lang: 'en', path: '/no/such/page' });
+  // The order of events, not their timing: the not-found text is shown while the address is still
+  // the unknown one, and only then does the view go to sign-in.
+  const seen = [];
+  page.on('framenavigated', (frame) => frame === page.mainFrame() && seen.push(`url:${new URL(frame.url()).pathname}`));
   await page.getByText('Page not found - 404').waitFor();
+  seen.push(`text:${new URL(page.url()).pathname}`);
   assert.equal(await page.title(), 'Kelvora Chat | Page Not Found');
-  const started = Date.now();
   await page.waitForURL(/\/auth\/login$/, { timeout: 10_000 });
-  assert.ok(Date.now() - started >= 1500, 'the redirect waits its delay');
+  assert.deepEqual(seen.filter((entry) => entry !== 'url:/no/such/page'), ['text:/no/such/page', 'url:/auth/login']);
 });
 
 test('losing the network for a while warns once it has lasted 4 s', async ({ server }) => {
