@@ -22,6 +22,7 @@ import './tests/code-entry.mjs';
 import './tests/session-paths.mjs';
 import './tests/sign-out.mjs';
 import './tests/settings-dialog.mjs';
+import './tests/record-dialogs.mjs';
 import './tests/accessibility.mjs';
 import './tests/keyboard.mjs';
 

@@ -136,6 +136,71 @@ Response cases_dropdown(Services& s, Request& r) {
     return http::ok(list, "", meta);
 }
 
+// The case area's codes (ERC_0008 WORKSPACE_MEMBER_NOT_FOUND, ERC_0001 CASE_NOT_FOUND).
+constexpr const char* kMemberNotFound = "ERC_0008";
+constexpr const char* kCaseNotFound = "ERC_0001";
+
+// One member of the office as the member card shows it.
+Response team_member(Services& s, Request& r) {
+    auto scope = require_member(s, r);
+    auto id = http::parse_id_text(r.path_params.at("id"));
+    auto m = id ? s.db.row("SELECT mb.id, mb.display_name, mb.status, mb.is_owner, u.email, u.phone, ro.name AS role_name, "
+                           "(SELECT c.id FROM chats c JOIN chat_participants a ON a.chat_id = c.id AND a.member_id = ? "
+                           " JOIN chat_participants b ON b.chat_id = c.id AND b.member_id = mb.id "
+                           " WHERE c.type = 'private' AND c.workspace_id = mb.workspace_id AND mb.id <> ? ORDER BY c.id LIMIT 1) "
+                           "AS chat_id FROM members mb JOIN users u ON u.id = mb.user_id "
+                           "LEFT JOIN roles ro ON ro.id = mb.role_id WHERE mb.id = ? AND mb.workspace_id = ?",
+                           {scope.member_id, scope.member_id, *id, scope.workspace_id})
+                : std::nullopt;
+    if (!m) throw ApiError(404, "id", kMemberNotFound, "Workspace member not found");
+    bool online = false;
+    for (const auto& entry : online_entries(s, scope.workspace_id))
+        if (entry["memberId"] == id_text((*m)["id"])) online = true;
+    return http::ok({{"id", id_text((*m)["id"])},
+                     {"name", (*m)["display_name"]},
+                     {"email", (*m)["email"]},
+                     {"phone", (*m)["phone"]},
+                     {"role", (*m)["role_name"].is_null() ? Json(nullptr) : Json{{"name", (*m)["role_name"]}}},
+                     {"is_owner", (*m)["is_owner"] != 0},
+                     {"status", (*m)["status"]},
+                     {"is_online", online},
+                     {"chat_id", id_text((*m)["chat_id"])},
+                     {"role_system_chats", roles_of_member(s, (*m)["id"].get<std::int64_t>())}});
+}
+
+// One case (or project) of the office, for the case view opened from its conversation.
+Response case_record(Services& s, Request& r) {
+    auto scope = require_member(s, r);
+    auto id = http::parse_id_text(r.path_params.at("id"));
+    auto c = id ? s.db.row("SELECT c.id, c.name, c.case_number, c.is_trashed, c.created_at, cl.name AS client_name, cl.type AS client_type, "
+                           "(SELECT ch.id FROM chats ch WHERE ch.case_id = c.id LIMIT 1) AS chat_id "
+                           "FROM cases c LEFT JOIN clients cl ON cl.id = c.client_id WHERE c.id = ? AND c.workspace_id = ?",
+                           {*id, scope.workspace_id})
+                : std::nullopt;
+    if (!c) throw ApiError(404, "id", kCaseNotFound, "Case not found");
+    // Members reach a case through its conversation: who is in it may see the case's record.
+    std::int64_t chat_id = (*c)["chat_id"].is_number_integer() ? (*c)["chat_id"].get<std::int64_t>() : 0;
+    bool allowed = role_allows(s, scope, "Case", TabAction::Get) ||
+                   (chat_id && s.db.row("SELECT 1 AS ok FROM chat_participants WHERE chat_id = ? AND member_id = ?",
+                                        {chat_id, scope.member_id}));
+    if (!allowed) throw ApiError(403, "case", codes::PERMISSION_DENIED, "Permission denied");
+    Json members = Json::array();
+    if (chat_id)
+        for (const auto& p : s.db.rows("SELECT mb.id, mb.display_name FROM chat_participants p JOIN members mb ON mb.id = p.member_id "
+                                       "WHERE p.chat_id = ? AND mb.status = 'active' ORDER BY mb.display_name",
+                                       {chat_id}))
+            members.push_back({{"id", id_text(p["id"])}, {"name", p["display_name"]}});
+    return http::ok({{"id", id_text((*c)["id"])},
+                     {"name", (*c)["name"]},
+                     {"case_number", (*c)["case_number"]},
+                     {"is_trashed", (*c)["is_trashed"] != 0},
+                     {"created_at", (*c)["created_at"]},
+                     {"client", (*c)["client_name"].is_null() ? Json(nullptr)
+                                                                : Json{{"name", (*c)["client_name"]}, {"type", (*c)["client_type"]}}},
+                     {"chat_id", id_text((*c)["chat_id"])},
+                     {"members", members}});
+}
+
 }  // namespace
 
 void register_directory_routes(http::Router& router, Services& s) {
@@ -143,6 +208,9 @@ void register_directory_routes(http::Router& router, Services& s) {
     router.add("GET", "/v2/role-system-chats", bind(s, chat_roles));
     router.add("GET", "/v2/dropdowns/workspace/clients", bind(s, clients_dropdown));
     router.add("GET", "/v2/dropdowns/workspace/cases", bind(s, cases_dropdown));
+    // After the fixed paths under /team and /cases, which the patterns would otherwise take.
+    router.add("GET", "/v2/team/{id}", bind(s, team_member));
+    router.add("GET", "/v2/cases/{id}", bind(s, case_record));
 }
 
 }  // namespace api

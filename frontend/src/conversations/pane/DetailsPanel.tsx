@@ -1,7 +1,9 @@
-import { useMemo } from 'react';
+import { useMemo, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { User, X } from 'lucide-react';
 import { useModalStack } from '../../foundation/shell/modalStack';
+import { canOpenModal } from '../../foundation/shell/ModalHost';
+import { memberCardId } from '../records/ids';
 import { useSession } from '../../session/session';
 import type { Conversation } from '../model';
 import { nameColor } from '../../foundation/ui/nameColor';
@@ -35,12 +37,9 @@ export function DetailsPanel({ conversation, onClose }: { conversation: Conversa
       <ul className="min-h-0 flex-1 overflow-y-auto p-2">
         {members.map((member) => (
           <li key={member.id}>
-            <button
-              type="button"
-              onClick={() => openModal(`team_detail_${member.id}`)}
-              className="flex w-full items-center gap-3 rounded-lg px-2 py-2 text-start hover:bg-surface-2 focus-visible:outline-2 focus-visible:outline-primary dark:hover:bg-white/5"
-              data-testid="details-member"
-              data-online={member.online}
+            <MemberEntry
+              onOpen={canOpenModal(memberCardId(member.id)) ? () => openModal(memberCardId(member.id)) : undefined}
+              online={member.online}
             >
               <span className="relative inline-flex size-8 shrink-0 items-center justify-center rounded-full text-white" style={{ background: nameColor(member.name) }}>
                 <User className="size-4" aria-hidden />
@@ -50,10 +49,32 @@ export function DetailsPanel({ conversation, onClose }: { conversation: Conversa
                 {member.name}
                 {member.isMe && <span className="ms-1 text-xs text-ink-3">({t('Chat.pane.you')})</span>}
               </span>
-            </button>
+            </MemberEntry>
           </li>
         ))}
       </ul>
     </aside>
+  );
+}
+
+/** A member row: a button that opens the member card where that dialog exists, plain text otherwise. */
+function MemberEntry({ onOpen, online, children }: { onOpen?: () => void; online: boolean; children: ReactNode }) {
+  const className = 'flex w-full items-center gap-3 rounded-lg px-2 py-2 text-start';
+  if (!onOpen)
+    return (
+      <div className={className} data-testid="details-member" data-online={online}>
+        {children}
+      </div>
+    );
+  return (
+    <button
+      type="button"
+      onClick={onOpen}
+      className={`${className} hover:bg-surface-2 focus-visible:outline-2 focus-visible:outline-primary dark:hover:bg-white/5`}
+      data-testid="details-member"
+      data-online={online}
+    >
+      {children}
+    </button>
   );
 }

@@ -14,6 +14,7 @@ import { menuContent, menuItem } from '../list/menuStyles';
 import { chatKeys, isConversationOnline, sameId, type Conversation, type ConversationChatType } from '../model';
 import { nameColor } from '../../foundation/ui/nameColor';
 import { otherParticipantId } from './participants';
+import { caseViewId, memberCardId } from '../records/ids';
 
 interface Props {
   conversation: Conversation;
@@ -53,11 +54,12 @@ export function PaneHeader({ conversation, chatType, detailsOpen, onToggleDetail
         : t('Chat.pane.projectChat')
       : `${conversation.is_public ? t('Chat.pane.publicGroup') : t('Chat.pane.privateGroup')}${memberCount ? ` · ${t('Chat.pane.membersCount', { count: memberCount })}` : ''}`;
 
+  // The member card of the other member, or the case of a case conversation; only where that dialog exists.
+  const titleModal = isPrivate && otherId ? memberCardId(otherId) : isCase && conversation.case_id ? caseViewId(conversation.case_id) : undefined;
+  const titleClickable = titleModal !== undefined && canOpenModal(titleModal);
   const openTitle = () => {
-    if (isPrivate && otherId) openModal(`team_detail_${otherId}`);
-    else if (isCase && conversation.case_id) openModal(`case_detail_${conversation.case_id}`);
+    if (titleModal) openModal(titleModal);
   };
-  const titleClickable = (isPrivate && !!otherId) || (isCase && !!conversation.case_id);
 
   const copyLink = async () => {
     const link = conversationLink(shareOrigin(), workspace?.domain ?? '', String(conversation.id), chatType);
@@ -73,7 +75,7 @@ export function PaneHeader({ conversation, chatType, detailsOpen, onToggleDetail
   return (
     <header className="flex h-16 shrink-0 items-center gap-3 border-b border-line bg-white px-4 dark:border-white/10 dark:bg-[#1f1f24]" data-testid="pane-header">
       <TitleTag
-        {...(titleClickable ? { type: 'button' as const, onClick: openTitle } : {})}
+        {...(titleClickable ? { type: 'button' as const, onClick: openTitle, 'data-testid': 'pane-title-button' } : {})}
         className="flex min-w-0 items-center gap-3 rounded-lg text-start focus-visible:outline-2 focus-visible:outline-primary enabled:hover:opacity-90"
       >
         {isPrivate ? (

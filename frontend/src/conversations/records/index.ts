@@ -1,0 +1,2 @@
+export { registerRecordModals } from './recordModals';
+export { caseViewId, memberCardId } from './ids';

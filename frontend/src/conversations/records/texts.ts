@@ -1,0 +1,53 @@
+import type { AreaTexts } from '../../foundation/i18n/textTree';
+
+// Loaded with the dialogs, not with the chat route's start.
+export const recordTexts: AreaTexts = {
+  en: {
+    Records: {
+      memberCard: 'Member card',
+      caseView: 'Case',
+      projectView: 'Project',
+      email: 'Email',
+      phone: 'Phone',
+      role: 'Role',
+      owner: 'Workspace owner',
+      noRole: 'No role',
+      online: 'Online',
+      offline: 'Offline',
+      sendMessage: 'Send message',
+      you: 'This is you',
+      notGiven: 'Not given',
+      caseNumber: 'Case number',
+      client: 'Client',
+      createdAt: 'Opened on',
+      members: 'Members ({{count}})',
+      archived: 'In the trash',
+      loadFailed: 'This record could not be loaded.',
+      close: 'Close',
+    },
+  },
+  ar: {
+    Records: {
+      memberCard: 'بطاقة العضو',
+      caseView: 'القضية',
+      projectView: 'المشروع',
+      email: 'البريد الإلكتروني',
+      phone: 'الهاتف',
+      role: 'الدور',
+      owner: 'مالك مساحة العمل',
+      noRole: 'بلا دور',
+      online: 'متصل',
+      offline: 'غير متصل',
+      sendMessage: 'إرسال رسالة',
+      you: 'هذا أنت',
+      notGiven: 'غير مُدخل',
+      caseNumber: 'رقم القضية',
+      client: 'الموكّل',
+      createdAt: 'تاريخ الفتح',
+      members: 'الأعضاء ({{count}})',
+      archived: 'في سلة المحذوفات',
+      loadFailed: 'تعذّر تحميل هذا السجل.',
+      close: 'إغلاق',
+    },
+  },
+};
