@@ -57,8 +57,8 @@ test('each section lists its own conversations in its order, private ones with t
     await waitUntil(`the ${section} list`, async () => (await rowIds(page)).length === expected.length);
     assert.deepEqual((await rowIds(page)).sort(), [...expected].sort());
   }
-  // A legal office calls the third section "Cases".
-  assert.equal(await page.getByTestId('rail-tab-cases').getAttribute('aria-label'), 'Cases');
+  // A legal office calls the third section "Cases"; its spoken name starts with that word.
+  assert.equal(await page.getByTestId('section-rail').getByRole('button', { name: /^Cases(\s|$)/ }).getAttribute('data-testid'), 'rail-tab-cases');
 
   // Arrow keys walk the rows; Enter opens the focused one.
   const ids = await rowIds(page);

@@ -13,7 +13,9 @@ export function CountBadge({ count, tone = 'primary', className = '', label }: {
     <span
       className={`inline-flex h-[18px] min-w-[18px] shrink-0 items-center justify-center rounded-full px-1.5 text-[11px] leading-none font-semibold tabular-nums ${tones[tone]} ${className}`}
     >
-      <span aria-hidden={label ? true : undefined}>{badgeText(count)}</span>
+      <span aria-hidden={label ? true : undefined} data-testid="badge-count">
+        {badgeText(count)}
+      </span>
       {label && <span className="sr-only">{label}</span>}
     </span>
   );
