@@ -171,9 +171,19 @@ test('Arabic-first: opening a conversation lands on "New messages" when unread, 
   await showSection(page, 'groups');
   const ids = await listRows(page).evaluateAll((items) => items.map((item) => item.getAttribute('data-id')));
   const [id, ...others] = ids;
+  // Pictures that arrive after the landing (a slow network) must not push the view off its place.
+  const slowImages = /\.(png|jpe?g|webp|gif)(\?|$)/i;
+  await page.route(slowImages, async (route) => {
+    await new Promise((resolve) => setTimeout(resolve, 1500));
+    await route.continue();
+  });
   // Read it all, then others write while the member is away.
   await listRow(page, id).click();
   await pane(page, id).waitFor();
+  await rows(page).last().waitFor();
+  await waitUntil('the pictures in view loaded', () => page.locator('[data-testid="message-timeline"] img').evaluateAll((images) => images.length > 0 && images.every((image) => image.complete)));
+  await waitUntil('the newest message in view after the pictures', () => inTimelineView(rows(page).last()));
+  await page.unroute(slowImages);
   await waitUntil('read', async () => (await listRow(page, id).getAttribute('data-unread')) === '0');
   for (let attempt = 0; ; attempt += 1) {
     const response = await fetch(`${server.origin}/__dev/generate-messages`, { method: 'POST', headers: { origin: server.origin, 'content-type': 'application/json' }, body: JSON.stringify({ chatId: id, count: 12 }) });
@@ -199,4 +209,36 @@ test('Arabic-first: opening a conversation lands on "New messages" when unread, 
     await rows(page).last().waitFor();
     await waitUntil('the newest message in view', () => inTimelineView(rows(page).last()));
   }
+});
+
+test('Arabic-first: every accessible name of the rail, list, timeline and composer is Arabic in the Arabic interface', async ({ server }) => {
+  const { page } = await memberAtChat(server, OWNER, { lang: 'ar' });
+  await showSection(page, 'groups');
+  await listRows(page).first().click();
+  await rows(page).first().waitFor();
+  await page.getByTestId('composer').waitFor();
+  const untranslated = await page.evaluate(() => {
+    // What members wrote (names of people and conversations) keeps its own language.
+    const written = new Set(
+      [...document.querySelectorAll('[data-testid="conversation-title"], [data-testid="pane-title"], [data-testid="user-bar-name"], [data-testid="category-name"]')].map((element) => element.textContent?.trim()),
+    );
+    const names = [];
+    for (const element of document.querySelectorAll('[aria-label], [title], [aria-roledescription], [placeholder], [aria-placeholder]')) {
+      for (const attribute of ['aria-label', 'title', 'aria-roledescription', 'placeholder', 'aria-placeholder']) {
+        const value = element.getAttribute(attribute)?.trim();
+        if (value) names.push(value);
+      }
+    }
+    for (const element of document.querySelectorAll('[aria-labelledby]')) {
+      const value = element
+        .getAttribute('aria-labelledby')
+        .split(/\s+/)
+        .map((id) => document.getElementById(id)?.textContent?.trim() ?? '')
+        .join(' ')
+        .trim();
+      if (value) names.push(value);
+    }
+    return [...new Set(names)].filter((name) => /[A-Za-z]{2,}/.test(name.replace(/Alt\+T/g, '')) && !/[\u0600-\u06FF]/.test(name) && !written.has(name));
+  });
+  assert.deepEqual(untranslated, []);
 });

@@ -9,7 +9,7 @@ const HANDLE =
 export function DragHandle({ attributes, listeners, testId, className }: { attributes: DraggableAttributes; listeners: DraggableSyntheticListeners; testId: string; className: string }) {
   const { t } = useTranslation();
   return (
-    <button type="button" {...attributes} {...listeners} aria-label={t('Chat.dragHandle')} data-testid={testId} className={`${className} ${HANDLE}`}>
+    <button type="button" {...attributes} {...listeners} aria-label={t('Chat.dragHandle')} aria-roledescription={t('Chat.dragRole')} data-testid={testId} className={`${className} ${HANDLE}`}>
       <GripVertical className="size-3.5" aria-hidden />
     </button>
   );

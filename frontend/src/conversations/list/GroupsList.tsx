@@ -110,7 +110,15 @@ export function GroupsList({ groups, labels, selectedId, focusId, canReorder, me
 
   const dragKind = dragging?.kind ?? null;
   return (
-    <DndContext sensors={sensors} measuring={MEASURING} collisionDetection={collisionFor(dragKind)} onDragStart={onDragStart} onDragEnd={onDragEnd} onDragCancel={() => setDragging(null)}>
+    <DndContext
+      accessibility={{ screenReaderInstructions: { draggable: t('Chat.dragInstructions') } }}
+      sensors={sensors}
+      measuring={MEASURING}
+      collisionDetection={collisionFor(dragKind)}
+      onDragStart={onDragStart}
+      onDragEnd={onDragEnd}
+      onDragCancel={() => setDragging(null)}
+    >
       {blocks.map((block) => {
         const label = block.label;
         const key = label ? String(label.id) : '';

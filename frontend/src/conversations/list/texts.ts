@@ -39,6 +39,8 @@ export const listTexts: AreaTexts = {
       unreadCount: '{{count}} unread',
       mentionCount: '{{count}} mentions of you',
       dragHandle: 'Drag to reorder',
+      dragRole: 'draggable item',
+      dragInstructions: 'To pick up an item, press Space or Enter. While dragging, use the arrow keys to move it. Press Space or Enter again to drop it, or Escape to cancel.',
       uncategorised: 'Groups',
     },
     userDropDown: {
@@ -88,6 +90,8 @@ export const listTexts: AreaTexts = {
       unreadCount: '{{count}} غير مقروءة',
       mentionCount: 'إشارات إليك: {{count}}',
       dragHandle: 'اسحب لإعادة الترتيب',
+      dragRole: 'عنصر قابل للسحب',
+      dragInstructions: 'لالتقاط عنصر اضغط المسافة أو Enter. أثناء السحب استخدم مفاتيح الأسهم لتحريكه، ثم اضغط المسافة أو Enter مرة أخرى لإفلاته، أو Escape للإلغاء.',
       uncategorised: 'المجموعات',
     },
     userDropDown: {

@@ -9,6 +9,7 @@ import { Spinner } from '../../foundation/ui/Spinner';
 import { ArrivalAnnouncer } from './ArrivalAnnouncer';
 import { FloatingButtons } from './FloatingButtons';
 import { TimelineEmpty, TimelineError, TimelineSkeleton } from './TimelineStates';
+import { useHoldLanding } from './useHoldLanding';
 import { useJumpToMessage } from './useJumpToMessage';
 import { useReadReporting } from './useReadReporting';
 import { followTimelineKeys, parkRowControls } from './timelineKeys';
@@ -135,6 +136,12 @@ export function MessageTimeline({ conversationId, chatType, conversation, member
     virtuoso.current?.scrollToIndex({ index: messages.length - 1, align: 'end', behavior: 'auto' });
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [messages.length, dividerKey]);
+  useHoldLanding(scroller, () => {
+    if (jumpedAway.current || messages.length === 0) return;
+    const dividerIndex = dividerKey ? keys.indexOf(dividerKey) : -1;
+    if (dividerIndex >= 0) virtuoso.current?.scrollToIndex({ index: dividerIndex, align: 'start', behavior: 'auto' });
+    else virtuoso.current?.scrollToIndex({ index: messages.length - 1, align: 'end', behavior: 'auto' });
+  });
 
   // The member's own new message brings the view to the bottom, wherever it was.
   const newest = messages[messages.length - 1];
