@@ -2,8 +2,8 @@
 // critical finding may be left.
 import { assert, test } from '../lib/harness.mjs';
 import { axeFindings, describeFindings } from '../lib/axe.mjs';
-import { OWNER, openPage, signInNewDevice } from '../lib/app.mjs';
-import { api, freshDemo, LEGAL_DOMAIN, memberAtChat, openConversation, rows } from './chat-steps.mjs';
+import { MEMBER, OWNER, openPage, signInNewDevice } from '../lib/app.mjs';
+import { api, freshDemo, LEGAL_DOMAIN, memberAtChat, openConversation, row, rows, session, waitUntil } from './chat-steps.mjs';
 
 const THEMES = ['light', 'dark'];
 
@@ -91,4 +91,56 @@ test('interface zoom: Ctrl+= up to 200 % is kept on the device, the chat layout 
   assert.equal(await zoom(), '1');
   await page.keyboard.press('Control+Minus');
   assert.equal(await zoom(), '0.9');
+});
+
+test('timeline: a labelled log that stays quiet itself; a burst of arrivals is announced once, a single one with sender and text', async ({ server }) => {
+  const { page } = await memberAtChat(server, MEMBER, { lang: 'en' });
+  const me = await session(page);
+  const groups = (await api(page, '/chats?is_group=true&type=team')).data ?? [];
+  const group = groups[0];
+  await openConversation(server, page, group.id, 'groups');
+  await waitUntil('the realtime connection', async () => (await page.locator('[data-testid="realtime-state"] .bg-emerald-500').count()) > 0, 15_000);
+
+  const log = page.getByRole('log', { name: 'Messages' });
+  assert.equal(await log.getAttribute('aria-live'), 'off', 'virtual rows coming and going are not read out');
+
+  // Every text the polite region takes, in order.
+  await page.getByTestId('arrival-announcer').evaluate((region) => {
+    window.__said = [];
+    new MutationObserver(() => region.textContent && window.__said.push(region.textContent)).observe(region, { childList: true, subtree: true, characterData: true });
+  });
+  const workspaceId = await page.evaluate(() => JSON.parse(localStorage.getItem('workspace') ?? 'null')?.id);
+  let next = 900_000_000 + (Date.now() % 1_000_000);
+  const arrive = (content) => {
+    next += 1;
+    const id = String(next);
+    return fetch(`${server.origin}/__dev/emit`, {
+      method: 'POST',
+      headers: { 'content-type': 'application/json', origin: server.origin },
+      body: JSON.stringify({
+        workspaceId,
+        memberId: String(me.member_id),
+        event: 'chat:message:new',
+        payload: {
+          chatId: String(group.id),
+          isGroup: true,
+          tempMessageId: null,
+          message: { id, sender_id: '1', content: `<p>${content}</p>`, created_at: new Date().toISOString(), receipts: [], sender: { id: '1', name: 'Owner' } },
+        },
+      }),
+    }).then((response) => {
+      assert.equal(response.status, 200);
+      return id;
+    });
+  };
+  const said = () => page.evaluate(() => window.__said);
+
+  const burst = await Promise.all(['first', 'second', 'third'].map(arrive));
+  for (const id of burst) await row(page, id).waitFor();
+  await waitUntil('the burst announced', async () => (await said()).length > 0);
+  assert.deepEqual(await said(), ['3 new messages']);
+
+  await arrive('the hearing moved to Monday');
+  await waitUntil('the single message announced', async () => (await said()).length > 1);
+  assert.deepEqual((await said())[1], 'New message from Owner: the hearing moved to Monday');
 });
