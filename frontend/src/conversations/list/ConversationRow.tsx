@@ -27,7 +27,7 @@ const ConversationRowView = forwardRef<HTMLButtonElement, ConversationRowProps>(
   const mentions = conversation.un_read_mentions_count ?? 0;
   const isPrivate = !conversation.is_group && !conversation.chat_id;
   const online = isPrivate && isConversationOnline(conversation, me);
-  const preview = rowPreview(conversation.last_message, t);
+  const preview = rowPreview(conversation.last_message, t, i18n.language);
   const showHijri = useCalendarPreference((state) => state.showHijri);
   const time = rowTime(conversation.last_message_at ?? conversation.last_message?.created_at, i18n.language, showHijri);
   return (

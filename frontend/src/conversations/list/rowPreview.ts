@@ -11,11 +11,20 @@ const PDI = '\u2069';
 /** Names sit inside a translated sentence: each keeps its own direction. */
 const isolate = (name: string) => `${FSI}${name}${PDI}`;
 
+// A notice is a sentence of the interface: a mark of its language at its start gives the row's
+// "auto" direction the interface's, whatever language the first name is in.
+const SENTENCE_MARK = { ar: '\u200F', en: '\u200E' } as const;
+
 const isSystem = (last: LastMessage) => last.message_type === 'system' || !!last.metadata?.system_message_type;
 
-export function rowPreview(last: LastMessage | null | undefined, t: Translate): string {
+export function rowPreview(last: LastMessage | null | undefined, t: Translate, language: string): string {
   if (!last) return '';
   if (!isSystem(last)) return plainTextOf(last.content ?? '');
+  const sentence = noticeText(last, t);
+  return sentence ? `${SENTENCE_MARK[language === 'en' ? 'en' : 'ar']}${sentence}` : '';
+}
+
+function noticeText(last: LastMessage, t: Translate): string {
   const view = systemView({ metadata: last.metadata ?? null, content: last.content ?? '' });
   switch (view.kind) {
     case 'threadCreated':
