@@ -199,6 +199,23 @@ Response mark_all_read(Services& s, Request& r) {
     return http::ok(nullptr, "Marked as read");
 }
 
+// A group goes with its messages, threads and read positions; only its managers may delete it:
+// its creator with manage_groups, or anyone with edit_delete_others_groups.
+Response delete_chat(Services& s, Request& r) {
+    auto scope = require_member(s, r);
+    auto id = http::parse_id_text(r.path_params.at("id"));
+    if (!id) throw ApiError(404, "id", codes::CHAT_NOT_FOUND, "Chat not found");
+    auto chat = require_chat_member(s, *id, scope);
+    if (chat["type"] != "group") throw ApiError(403, "id", codes::PERMISSION_DENIED, "Only groups can be deleted");
+    bool creator = chat["created_by_member_id"].is_number_integer() &&
+                   chat["created_by_member_id"].get<std::int64_t>() == scope.member_id;
+    if (!has_chat_permission(s, scope, "edit_delete_others_groups") &&
+        !(creator && has_chat_permission(s, scope, "manage_groups")))
+        throw ApiError(403, "id", codes::PERMISSION_DENIED, "Permission denied");
+    s.db.exec("DELETE FROM chats WHERE id = ?", {*id});
+    return http::ok(nullptr, "chat group deleted successfully!");
+}
+
 }  // namespace
 
 void register_chat_routes(http::Router& router, Services& s) {
@@ -207,6 +224,7 @@ void register_chat_routes(http::Router& router, Services& s) {
     router.add("PATCH", "/v2/chats/order", bind(s, reorder_chats));
     router.add("PATCH", "/v2/chats/mark-all-read-by-type", bind(s, mark_all_read));
     router.add("GET", "/v2/chats/{id}", bind(s, get_chat));
+    router.add("DELETE", "/v2/chats/{id}", bind(s, delete_chat));
 }
 
 }  // namespace api

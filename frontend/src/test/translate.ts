@@ -4,7 +4,17 @@ import { languageTables } from '../app/texts';
 export { languageTables };
 import { errorsAr, errorsEn } from '../foundation/i18n/errorTexts';
 
-const tables = { en: { ...languageTables.en, errors: errorsEn }, ar: { ...languageTables.ar, errors: errorsAr } };
+import { withAreaTexts } from '../foundation/i18n/textTree';
+import { groupTexts } from '../conversations/list/groupTexts';
+import { recordTexts } from '../conversations/records/texts';
+
+// Dialogs that load their texts with their code (off the start-up bundle) are looked up here too.
+const LAZY_AREAS = [recordTexts, groupTexts];
+
+const tables = {
+  en: { ...withAreaTexts(languageTables.en, LAZY_AREAS, 'en'), errors: errorsEn },
+  ar: { ...withAreaTexts(languageTables.ar, LAZY_AREAS, 'ar'), errors: errorsAr },
+};
 
 export function translator(language: 'en' | 'ar') {
   return (key: string, options?: Record<string, unknown>): string => {

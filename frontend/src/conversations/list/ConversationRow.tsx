@@ -7,6 +7,7 @@ import { rowPreview } from './rowPreview';
 import { rowTime } from './rowTime';
 import { useCalendarPreference } from '../../foundation/preferences/calendar';
 import { useDir } from './useDir';
+import { isPublicGroup } from '../model/groupRules';
 
 export interface ConversationRowProps extends Omit<ComponentPropsWithoutRef<'button'>, 'onSelect'> {
   conversation: Conversation;
@@ -50,7 +51,7 @@ const ConversationRowView = forwardRef<HTMLButtonElement, ConversationRowProps>(
       {isPrivate ? (
         <PersonAvatar name={title} online={online} onlineLabel={online ? t('Chat.online') : t('Chat.offline')} />
       ) : (
-        <GroupAvatar isPublic={conversation.is_public !== false} />
+        <GroupAvatar isPublic={isPublicGroup(conversation)} />
       )}
       <span className="min-w-0 flex-1">
         <span className="flex items-center gap-2">

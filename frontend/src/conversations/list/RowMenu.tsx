@@ -9,6 +9,7 @@ import { toast } from '../../foundation/shell/toast';
 import { useSession } from '../../session/session';
 import { useWorkspace } from '../../session/workspaceStore';
 import { GroupGlyph } from './ConversationIcon';
+import { isGroupManager, isPublicGroup } from '../model/groupRules';
 import { conversationTitle, type Conversation } from './fromModel';
 import { menuContent, menuDanger, menuItem, menuLabel, menuSeparator } from './menuStyles';
 
@@ -34,12 +35,10 @@ async function copyText(text: string): Promise<void> {
 export function RowMenu({ conversation, chatType, children }: { conversation: Conversation; chatType: 'chat' | 'groups' | 'cases'; children: ReactNode }) {
   const { t } = useTranslation();
   const workspace = useWorkspace();
-  const { hasChatPermission, isCreator } = useSession();
+  const { session, hasChatPermission } = useSession();
   const openModal = useModalStack((state) => state.open);
   const title = conversationTitle(conversation, t('Chat.notSet'));
-  const manageable =
-    chatType === 'groups' &&
-    ((hasChatPermission('manage_groups') && isCreator(conversation.created_by?.id)) || hasChatPermission('edit_delete_others_groups'));
+  const manageable = isGroupManager(chatType, conversation.created_by?.id, session?.member_id, hasChatPermission);
   const canEdit = manageable && canOpenModal(groupEditModalId(conversation.id));
   const canDelete = manageable && canOpenModal(groupDeleteModalId(conversation.id));
 
@@ -57,7 +56,7 @@ export function RowMenu({ conversation, chatType, children }: { conversation: Co
       <ContextMenu.Portal>
         <ContextMenu.Content className={menuContent} data-testid="row-menu">
           <ContextMenu.Label className={menuLabel}>
-            {chatType === 'chat' ? <User className="size-3.5" aria-hidden /> : <GroupGlyph isPublic={conversation.is_public !== false} className="size-3.5" />}
+            {chatType === 'chat' ? <User className="size-3.5" aria-hidden /> : <GroupGlyph isPublic={isPublicGroup(conversation)} className="size-3.5" />}
             <span className="truncate">{title}</span>
           </ContextMenu.Label>
           <ContextMenu.Separator className={menuSeparator} />

@@ -1,7 +1,7 @@
 import { useTranslation } from 'react-i18next';
 import { useIsMutating } from '@tanstack/react-query';
 import * as Menu from '@radix-ui/react-dropdown-menu';
-import { Link2, MoreVertical, PanelRightClose, PanelRightOpen, Pencil, User, Users } from 'lucide-react';
+import { Link2, MoreVertical, PanelRightClose, PanelRightOpen, Pencil, Trash2, User, Users } from 'lucide-react';
 import { conversationLink, shareOrigin } from '../../foundation/config';
 import { useModalStack } from '../../foundation/shell/modalStack';
 import { canOpenModal } from '../../foundation/shell/ModalHost';
@@ -10,8 +10,10 @@ import { Spinner } from '../../foundation/ui/Spinner';
 import { useSession } from '../../session/session';
 import { useWorkspace } from '../../session/workspaceStore';
 import { GroupGlyph } from '../list/ConversationIcon';
-import { menuContent, menuItem } from '../list/menuStyles';
-import { chatKeys, isConversationOnline, sameId, type Conversation, type ConversationChatType } from '../model';
+import { menuContent, menuDanger, menuItem } from '../list/menuStyles';
+import { groupDeleteModalId, groupEditModalId } from '../list/RowMenu';
+import { isGroupManager, isPublicGroup } from '../model/groupRules';
+import { chatKeys, isConversationOnline, type Conversation, type ConversationChatType } from '../model';
 import { nameColor } from '../../foundation/ui/nameColor';
 import { otherParticipantId } from './participants';
 import { caseViewId, memberCardId } from '../records/ids';
@@ -39,10 +41,11 @@ export function PaneHeader({ conversation, chatType, detailsOpen, onToggleDetail
   const online = isPrivate && isConversationOnline(conversation, memberId);
   const otherId = isPrivate ? otherParticipantId(conversation, memberId) : undefined;
   const memberCount = conversation.participants?.length ?? 0;
-  const canEdit =
-    chatType === 'groups' &&
-    ((hasChatPermission('manage_groups') && sameId(conversation.created_by?.id, memberId)) || hasChatPermission('edit_delete_others_groups')) &&
-    canOpenModal(`chat_group_edit_${conversation.id}`);
+  // The row menu's rule, so both menus offer the same.
+  const manager = isGroupManager(chatType, conversation.created_by?.id, memberId, hasChatPermission);
+  const canEdit = manager && canOpenModal(groupEditModalId(conversation.id));
+  const canDelete = manager && canOpenModal(groupDeleteModalId(conversation.id));
+  const isPublic = isPublicGroup(conversation);
 
   const subtitle = isPrivate
     ? online
@@ -52,7 +55,7 @@ export function PaneHeader({ conversation, chatType, detailsOpen, onToggleDetail
       ? isLegal
         ? t('Chat.pane.caseChat')
         : t('Chat.pane.projectChat')
-      : `${conversation.is_public ? t('Chat.pane.publicGroup') : t('Chat.pane.privateGroup')}${memberCount ? ` · ${t('Chat.pane.membersCount', { count: memberCount })}` : ''}`;
+      : `${isPublic ? t('Chat.pane.publicGroup') : t('Chat.pane.privateGroup')}${memberCount ? ` · ${t('Chat.pane.membersCount', { count: memberCount })}` : ''}`;
 
   // The member card of the other member, or the case of a case conversation; only where that dialog exists.
   const titleModal = isPrivate && otherId ? memberCardId(otherId) : isCase && conversation.case_id ? caseViewId(conversation.case_id) : undefined;
@@ -89,7 +92,7 @@ export function PaneHeader({ conversation, chatType, detailsOpen, onToggleDetail
           </span>
         ) : (
           <span className="inline-flex size-10 shrink-0 items-center justify-center rounded-xl bg-primary-soft text-primary dark:bg-primary/20 dark:text-white">
-            <GroupGlyph isPublic={!!conversation.is_public} className="size-5" />
+            <GroupGlyph isPublic={isPublic} className="size-5" />
           </span>
         )}
         <span className="flex min-w-0 flex-col">
@@ -135,9 +138,15 @@ export function PaneHeader({ conversation, chatType, detailsOpen, onToggleDetail
                 {t('Chat.Copy chat link')}
               </Menu.Item>
               {canEdit && (
-                <Menu.Item className={menuItem} onSelect={() => openModal(`chat_group_edit_${conversation.id}`)}>
+                <Menu.Item className={menuItem} onSelect={() => openModal(groupEditModalId(conversation.id), { chat: conversation })}>
                   <Pencil className="size-4" />
                   {t('Chat.pane.edit')}
+                </Menu.Item>
+              )}
+              {canDelete && (
+                <Menu.Item className={`${menuItem} ${menuDanger}`} onSelect={() => openModal(groupDeleteModalId(conversation.id), { chat: conversation })} data-testid="pane-menu-delete">
+                  <Trash2 className="size-4" />
+                  {t('general.Delete')}
                 </Menu.Item>
               )}
             </Menu.Content>
