@@ -16,7 +16,7 @@ export function ReplyBar({ target, onClose }: ReplyBarProps) {
       <Reply className="size-4 shrink-0 text-primary rtl:-scale-x-100" aria-hidden />
       <div className="min-w-0 flex-1 border-s-2 border-primary ps-2.5">
         <div className="truncate text-xs text-ink-3">
-          {t('Chat.Replying to')} <span className="font-semibold text-primary">{target.sender?.name ?? ''}</span>
+          {t('Chat.Replying to')} <span className="font-semibold text-primary dark:text-indigo-300">{target.sender?.name ?? ''}</span>
         </div>
         {preview && (
           <div className="truncate text-[13px] text-ink-2 dark:text-[#c9c9d4]" dir="auto">

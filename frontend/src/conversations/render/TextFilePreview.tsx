@@ -24,7 +24,7 @@ export function TextFilePreview({ attachment, t }: { attachment: MessageAttachme
 
   let body;
   if (state.status === 'loading') body = <p className="min-h-20 text-xs text-ink-3">{t('Chat.loadingFile')}</p>;
-  else if (state.status === 'error') body = <p className="text-xs text-destructive">{t('Chat.Failed to load file content')}</p>;
+  else if (state.status === 'error') body = <p className="text-xs text-destructive dark:text-rose-400">{t('Chat.Failed to load file content')}</p>;
   else if (lines.length === 0) body = <p className="text-xs text-ink-3 dark:text-zinc-400">{t('Chat.No content available')}</p>;
   else
     body = (

@@ -14,7 +14,7 @@ export function UploadStatus({ message, conversation, t }: { message: ChatMessag
   const hasFiles = (message.attachments ?? []).some(isLocalAttachment);
   if (uploadState.error) {
     return (
-      <div role="alert" data-testid="delivery-failed" className="mt-1 flex items-center gap-2 text-sm text-destructive">
+      <div role="alert" data-testid="delivery-failed" className="mt-1 flex items-center gap-2 text-sm text-destructive dark:text-rose-400">
         <AlertCircle size={16} aria-hidden />
         <span className="font-medium">{uploadState.error === NOT_DELIVERED ? t('Chat.notDelivered') : t('Chat.Uploading failed')}</span>
         <button type="button" onClick={retry} data-testid="delivery-retry" className="inline-flex items-center gap-1 rounded-md border border-destructive/40 px-2 py-0.5 text-xs font-semibold hover:bg-destructive/10">
