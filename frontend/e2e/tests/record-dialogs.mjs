@@ -82,11 +82,21 @@ for (const lang of ['en', 'ar']) {
     assert.equal(await page.getByTestId('case-view-name').innerText(), record.name);
     assert.equal(await page.getByTestId('case-view-number').innerText(), record.case_number);
     assert.equal(await page.getByTestId('case-view-client').innerText(), record.client.name);
-    assert.equal(await view.getByRole('heading').first().innerText().catch(() => ''), await view.getByRole('heading').first().innerText().catch(() => ''));
     assert.ok((await view.innerText()).includes(TEXTS[lang].client));
     await shot(page, `case-view-${lang}`);
     await page.keyboard.press('Escape');
     await view.waitFor({ state: 'detached' });
+    assert.equal(await openIds(page), 0);
+
+    // A name in a system message (who started a thread here) opens that member's card.
+    const named = page.locator('[data-testid="system-message"] button').first();
+    await named.waitFor();
+    const who = (await named.innerText()).trim();
+    await named.click();
+    await page.getByTestId('member-card-name').waitFor();
+    assert.equal(await page.getByTestId('member-card-name').innerText(), who);
+    await page.keyboard.press('Escape');
+    await page.getByTestId('member-card').waitFor({ state: 'detached' });
     assert.equal(await openIds(page), 0);
   });
 }
