@@ -76,9 +76,13 @@ export async function openConversation(server, page, chatId, chatType, extra = '
 export const rows = (page) => page.locator('[data-testid="timeline-message"]');
 export const row = (page, id) => page.locator(`[data-testid="timeline-message"][data-message-id="${id}"]`);
 
-/** Scrolls the timeline to its top so the older-page marker comes fully into view. */
+/**
+ * Scrolls the timeline to its top so the older-page marker comes fully into view, as a person
+ * does: with the wheel first, which ends the view's hold on its landing place.
+ */
 export async function scrollTimelineToTop(page) {
   await page.locator('[data-testid="message-timeline"] [data-virtuoso-scroller]').evaluate((element) => {
+    element.dispatchEvent(new WheelEvent('wheel', { bubbles: true, cancelable: true, deltaY: -120 }));
     element.scrollTop = 0;
   });
 }

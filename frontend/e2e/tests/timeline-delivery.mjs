@@ -208,6 +208,7 @@ test('timeline: a failing older page is asked once, then only when its marker co
 
   // The marker leaves and comes back: one more request.
   await scroller(a).evaluate((element) => {
+    element.dispatchEvent(new WheelEvent('wheel', { bubbles: true, cancelable: true, deltaY: 120 }));
     element.scrollTop = 400;
   });
   await waitUntil('the marker out of view', async () => (await a.getByTestId('older-marker').boundingBox())?.y + 48 < (await scroller(a).boundingBox()).y);
