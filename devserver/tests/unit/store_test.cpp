@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -60,6 +63,32 @@ TEST_F(StoreTest, TransactionRollsBackWhenUnwound) {
     } catch (const store::DbError&) {
     }
     EXPECT_EQ(count("users"), 0);
+}
+
+// Threads share the connection, as the server's I/O threads do: each insert answers the id of
+// its own row, never the row another thread inserted meanwhile.
+TEST_F(StoreTest, InsertAnswersItsOwnRowsIdUnderContention) {
+    constexpr int kThreads = 4, kEach = 200;
+    std::vector<std::thread> threads;
+    std::atomic<int> wrong{0};
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kEach; ++i) {
+                auto email = "t" + std::to_string(t) + "-" + std::to_string(i) + "@insert.test";
+                auto id = db_->insert("INSERT INTO users (email, created_at) VALUES (?, ?)", {email, store::now_iso()});
+                auto row = db_->row("SELECT email FROM users WHERE id = ?", {id});
+                if (!row || (*row)["email"] != email) ++wrong;
+            }
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(count("users"), kThreads * kEach);
+}
+
+TEST_F(StoreTest, InsertThatInsertsNothingAnswersZero) {
+    auto id = db_->insert("INSERT INTO users (email, created_at) VALUES (?, ?)", {"a@b.c", store::now_iso()});
+    EXPECT_GT(id, 0);
+    EXPECT_EQ(db_->insert("INSERT OR IGNORE INTO users (email, created_at) VALUES (?, ?)", {"a@b.c", store::now_iso()}), 0);
 }
 
 TEST_F(StoreTest, DemoSeedsOnceAndResets) {
