@@ -116,29 +116,40 @@ describe('emits and acknowledgements', () => {
 
 describe('presence', () => {
   it('announces the first connection and the last disconnection of a member', async () => {
+    // A member no other test here connects, so no late event of theirs can reach the watcher.
+    const abdullah = await signIn(server.base, 'abdullah@demo.test', { workspaceType: 'legal' });
+    const me = (await abdullah.get('/v2/profile/my-info')).json.data;
     const watcher = connect(owner);
     await once(watcher, 'connect');
     const events = [];
-    watcher.on('chat:member:online', (p) => events.push(['online', p]));
-    watcher.on('chat:member:offline', (p) => events.push(['offline', p]));
-    const me = (await member.get('/v2/profile/my-info')).json.data;
+    let waiting = null;
+    const seen = (kind) => (p) => {
+      if (p.memberId !== String(me.member_id)) return;
+      events.push([kind, p]);
+      if (waiting?.kind === kind) waiting.resolve();
+    };
+    const next = (kind) => new Promise((resolve) => { waiting = { kind, resolve }; });
+    watcher.on('chat:member:online', seen('online'));
+    watcher.on('chat:member:offline', seen('offline'));
 
-    const first = connect(member);
-    await once(watcher, 'chat:member:online');
-    const second = connect(member);
+    const cameOnline = next('online');
+    const first = connect(abdullah);
+    await cameOnline;
+    const second = connect(abdullah);
     await once(second, 'connect');
     first.close();
     // Once the server counts one socket of the member, closing the first one has been handled;
     // then a marker to the watcher comes after anything that handling sent it.
-    const memberSockets = async () =>
-      (await devEmit({ workspaceId: member.workspaceId, memberId: me.member_id, event: 'probe', payload: {} })).data.sockets;
-    while ((await memberSockets()) !== 1);  // each probe is a round trip to the server
+    const sockets = async () =>
+      (await devEmit({ workspaceId: abdullah.workspaceId, memberId: me.member_id, event: 'probe', payload: {} })).data.sockets;
+    while ((await sockets()) !== 1);  // each probe is a round trip to the server
     const marked = once(watcher, 'marker');
-    await devEmit({ workspaceId: member.workspaceId, event: 'marker', payload: {} });
+    await devEmit({ workspaceId: abdullah.workspaceId, event: 'marker', payload: {} });
     await marked;
     assert.equal(events.length, 1, 'a second tab and closing one of two change nothing');
+    const wentOffline = next('offline');
     second.close();
-    await once(watcher, 'chat:member:offline');
+    await wentOffline;
     assert.deepEqual(events, [
       ['online', { userId: String(me.user_id), memberId: String(me.member_id), name: me.display_name }],
       ['offline', { userId: String(me.user_id), memberId: String(me.member_id) }],
