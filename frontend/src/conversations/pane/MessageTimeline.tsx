@@ -254,7 +254,6 @@ export function MessageTimeline({ conversationId, chatType, conversation, member
   useEffect(() => reading.observeIn(scroller), [reading, scroller]);
   useEffect(() => (scroller ? followTimelineKeys(scroller) : undefined), [scroller]);
   useEffect(() => (scroller ? parkRowControls(scroller) : undefined), [scroller]);
-  useEffect(() => (scroller ? parkRowControls(scroller) : undefined), [scroller]);
 
   const unread = conversation?.unread_count ?? 0;
   const scrollToUnread = () => virtuoso.current?.scrollToIndex({ index: unreadButtonIndex(unread, messages.length), align: 'start', behavior: smoothScroll() });
