@@ -181,8 +181,18 @@ void Connection::handle_connect(SioPacket& packet) {
     connect_timer_.cancel();
     answer.type = SioType::Connect;
     answer.data = {{"sid", socket->id()}};
+    // The client learns of the connection only once the connection handlers have run (rooms joined,
+    // presence counted): it may act on it at once, e.g. close another tab's socket.
+    corked_ = true;
     send(encode_message(answer));
-    nsp->connected(socket);
+    try {
+        nsp->connected(socket);
+    } catch (...) {
+        corked_ = false;
+        throw;
+    }
+    corked_ = false;
+    if (!writing_ && !closing_ && !queue_.empty()) do_write();
 }
 
 void Connection::send(Frame frame) {
@@ -190,7 +200,7 @@ void Connection::send(Frame frame) {
         if (self->closing_) return;
         if (self->queue_.size() >= self->server_->options.max_send_queue) return self->close("send queue full");
         self->queue_.push_back(std::move(frame));
-        if (!self->writing_) self->do_write();
+        if (!self->writing_ && !self->corked_) self->do_write();
     });
 }
 
@@ -200,7 +210,7 @@ void Connection::send(const Frames& frames) {
         if (self->queue_.size() + frames.size() > self->server_->options.max_send_queue)
             return self->close("send queue full");
         self->queue_.insert(self->queue_.end(), frames.begin(), frames.end());
-        if (!self->writing_) self->do_write();
+        if (!self->writing_ && !self->corked_) self->do_write();
     });
 }
 

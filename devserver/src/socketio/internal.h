@@ -139,6 +139,7 @@ private:
     std::size_t attachment_bytes_ = 0;
     bool writing_ = false;
     bool closing_ = false;
+    bool corked_ = false;  // frames queue up but are not written yet (strand only)
     std::map<std::string, std::shared_ptr<SocketImpl>> sockets_;  // by namespace, strand only
 };
 

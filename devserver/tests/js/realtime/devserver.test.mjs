@@ -79,6 +79,9 @@ describe('emits and acknowledgements', () => {
     const got = { a: 0, b: 0 };
     a.on('chat:created', () => got.a++);
     b.on('chat:created', () => got.b++);
+    // A socket of the member from an earlier test may still be closing: wait until only `a` is counted.
+    const probe = () => devEmit({ workspaceId: member.workspaceId, memberId: me.json.data.member_id, event: 'probe', payload: {} });
+    while ((await probe()).data.sockets !== 1);  // each probe is a round trip to the server
     const reachedA = once(a, 'chat:created');
     const answer = await devEmit({ workspaceId: member.workspaceId, memberId: me.json.data.member_id, event: 'chat:created', payload: {} });
     assert.equal(answer.data.sockets, 1);
