@@ -6,7 +6,7 @@ add_library(kelvora_devserver_core STATIC
   src/http/cookies.cpp src/http/cors.cpp src/http/static_files.cpp src/http/server.cpp src/http/multipart.cpp
   src/store/db.cpp src/store/schema.cpp
   src/rules/password_policy.cpp src/rules/verification.cpp src/rules/throttle.cpp
-  src/core/crypto.cpp src/core/verification_store.cpp src/core/file_store.cpp src/core/create_chat.cpp
+  src/core/crypto.cpp src/core/verification_store.cpp src/core/file_store.cpp src/core/create_chat.cpp src/core/tasks.cpp
   src/api/session.cpp src/api/auth.cpp
   src/api/workspaces.cpp src/api/team.cpp src/api/profile.cpp src/api/leave_requests.cpp
   src/api/error_reports.cpp src/api/google_standin.cpp src/api/dev_hooks.cpp src/api/realtime.cpp

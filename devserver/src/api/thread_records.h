@@ -4,12 +4,13 @@
 
 #include "api/chat_events.h"
 #include "api/chat_records.h"
+#include "core/tasks.h"
 #include "rules/thread_rules.h"
 
 namespace api {
 
 // Thread ids start far above conversation ids: clients key conversations and threads alike by id.
-inline constexpr std::int64_t kThreadIdBase = 1'000'000;
+using core::kThreadIdBase;
 
 // The threads row joined with its parent (workspace_id, chat_type, chat_name, case_id, is_private).
 std::optional<Json> thread_row(const Services& s, std::int64_t thread_id);

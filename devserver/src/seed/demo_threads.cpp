@@ -1,7 +1,6 @@
 #include "seed/demo_threads.h"
 
-#include "api/task_records.h"
-#include "api/thread_records.h"
+#include "core/tasks.h"
 
 #include <chrono>
 
@@ -60,7 +59,7 @@ public:
                         const std::vector<Line>& lines, std::int64_t end, std::int64_t step, const Settings& settings = {}) {
         auto start = end - step * static_cast<std::int64_t>(lines.size()) - 10 * kMinute;
         auto next = db_.row("SELECT MAX(id) AS id FROM threads");
-        auto id = std::max((*next)["id"].is_number_integer() ? (*next)["id"].get<std::int64_t>() : 0, api::kThreadIdBase) + 1;
+        auto id = std::max((*next)["id"].is_number_integer() ? (*next)["id"].get<std::int64_t>() : 0, core::kThreadIdBase) + 1;
         db_.exec("INSERT INTO threads (id, chat_id, root_message_id, title, status, slowmode_seconds, created_by_member_id, "
                  "created_at, updated_at, active_period_hours, allow_mentions) VALUES (?, ?, ?, ?, 'open', ?, ?, ?, ?, ?, ?)",
                  {id, chat, root ? store::Value(*root) : store::Value(nullptr), name, settings.slowmode_seconds,
@@ -108,17 +107,17 @@ public:
 
     std::int64_t task(std::int64_t thread, const std::string& name, const char* status, const char* owner,
                       std::initializer_list<const char*> assignees, const Json& case_id, std::int64_t at) {
-        api::NewTask t{.workspace_id = workspace_, .thread_id = thread, .case_id = case_id, .name = name,
+        core::NewTask t{.workspace_id = workspace_, .thread_id = thread, .case_id = case_id, .name = name,
                        .owner = id(owner), .creator = id(owner), .status = status, .created_at = iso_at(at)};
         for (auto key : assignees) t.assignees.push_back(id(key));
-        return api::create_task(db_, t);
+        return core::create_task(db_, t);
     }
 
     // A checklist on the newest message of the thread: (title, done) pairs.
     void checklist(std::int64_t task, const std::vector<std::pair<std::string, bool>>& items, std::int64_t at) {
         Json list = Json::array();
         for (const auto& [title, done] : items) list.push_back({{"title", title}, {"is_completed", done}, {"is_moved", false}});
-        api::add_message_checklist(db_, task, last_, list, iso_at(at));
+        core::add_message_checklist(db_, task, last_, list, iso_at(at));
     }
 
 private:
