@@ -1,5 +1,5 @@
 # Thin orchestration; the work is in scripts/.
-.PHONY: run test build deps clean
+.PHONY: run run-update test build deps clean
 
 deps:
 	@scripts/install-deps.sh
@@ -9,6 +9,9 @@ build: deps
 
 run: build
 	@scripts/run.sh
+
+run-update: build
+	@scripts/run-update.sh
 
 test: build
 	@scripts/test.sh

@@ -7,7 +7,7 @@ BUILD_DIR="${BUILD_DIR:-build}"
 PORT="${KELVORA_PORT:-8787}"
 DATA_DIR="${KELVORA_DATA_DIR:-${XDG_DATA_HOME:-$HOME/.local/share}/kelvora-devserver}"
 DEVSERVER="$BUILD_DIR/devserver/kelvora-devserver"
-DESKTOP="$BUILD_DIR/desktop/kelvora-chat"
+DESKTOP="${KELVORA_DESKTOP:-$BUILD_DIR/desktop/kelvora-chat}"
 
 server_pid=""
 cleanup() { [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true; }

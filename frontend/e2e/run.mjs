@@ -26,6 +26,7 @@ import './tests/record-dialogs.mjs';
 import './tests/group-delete.mjs';
 import './tests/accessibility.mjs';
 import './tests/keyboard.mjs';
+import './tests/profile.mjs';
 
 function finish(passed, failed, skipped, note) {
   if (note) console.log(note);

@@ -50,6 +50,17 @@ try {
     await page.getByTestId('timeline-message').first().waitFor();
     await page.waitForTimeout(1500);
     await shot(page, 'chat-conversation');
+    // The member's own page: the account form and the leave requests.
+    await page.getByTestId('rail-tab-profile').click();
+    await page.getByTestId('profile-account-form').waitFor();
+    await page.waitForTimeout(500);
+    await shot(page, 'profile-account');
+    await page.getByTestId('profile-tab-leave').click();
+    await page.getByTestId('leave-table').waitFor();
+    await page.waitForTimeout(500);
+    await shot(page, 'profile-leave-requests');
+    await page.getByTestId('profile-back').click();
+    await page.getByTestId('chat-view').waitFor();
     await page.getByTestId('rail-tab-logout').click();
     await page.getByTestId('account-menu').waitFor();
     await page.waitForTimeout(300);

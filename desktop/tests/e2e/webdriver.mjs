@@ -80,6 +80,8 @@ export async function newSession(driver, binary, args = []) {
     execute: (script, args = []) => command(base, 'POST', '/execute/sync', { script, args }),
     executeAsync: (script, args = []) => command(base, 'POST', '/execute/async', { script, args }),
     close: () => command(base, 'DELETE', ''),
+    // The page as WebKit paints it, base64 PNG (independent of what the X server shows).
+    screenshot: () => command(base, 'GET', '/screenshot'),
     // Elements get real pointer and key input, as a user would give it.
     find: async (css) => Object.values(await command(base, 'POST', '/element', { using: 'css selector', value: css }))[0],
     click: (element) => command(base, 'POST', `/element/${element}/click`, {}),

@@ -1,23 +1,29 @@
 // The update flow through the real host: page → bridge → update service →
 // local HTTPS server → install → the replacement build running in its place.
+// With the devserver built, the page's own update panel drives it: banner, dot,
+// App Version tab, a tampered build refused, then the genuine one installed.
 import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { createReport, processesOf } from '../e2e/harness.mjs';
 import { newSession, sleep, startDriver, waitFor } from '../e2e/webdriver.mjs';
+import * as panel from './panel.mjs';
 
-const [builtExe, serverBin, caDir, port, signTool, buildDir] = process.argv.slice(2);
+const [builtExe, newerExe, serverBin, caDir, port, signTool, buildDir, devserverExe] = process.argv.slice(2);
 const version = '1.32.0';
+const oldVersion = '1.31.0';
+const shots = path.join(buildDir, 'desktop', 'update-e2e');
+fs.mkdirSync(shots, { recursive: true });
 
-const { check, fail, finish } = createReport();
+const { check, fail, skip, finish } = createReport();
 
 function assert(condition, what) {
   if (!condition) throw new Error(what);
 }
 
-// The running copy and the replacement: the same program with a marker
-// appended (the loader ignores trailing bytes), so the swap is visible.
+// The running copy and the replacement: the newer build with a marker appended
+// (the loader ignores trailing bytes), so the swap is visible byte for byte.
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'kelvora-update-e2e-'));
 const exe = path.join(work, 'bin', 'kelvora-chat');
 const www = path.join(work, 'www');
@@ -25,7 +31,10 @@ fs.mkdirSync(path.dirname(exe));
 fs.mkdirSync(path.join(www, 'desktop'), { recursive: true });
 fs.copyFileSync(builtExe, exe);
 fs.chmodSync(exe, 0o755);
-const replacement = Buffer.concat([fs.readFileSync(builtExe), Buffer.from(`\nkelvora replacement ${Date.now()}\n`)]);
+const replacement = Buffer.concat([fs.readFileSync(newerExe), Buffer.from(`\nkelvora replacement ${Date.now()}\n`)]);
+// Same length, one byte changed: the announced size matches, the signature does not.
+const tampered = Buffer.from(replacement);
+tampered[tampered.length - 3] ^= 0x01;
 const replacementFile = path.join(www, 'kelvora-chat-linux-amd64');
 fs.writeFileSync(replacementFile, replacement);
 const signature = execFileSync(signTool, [replacementFile, version, 'linux', 'amd64']).toString().trim();
@@ -51,7 +60,17 @@ await new Promise((resolve, reject) => {
 });
 
 
-const driver = await startDriver(process.env);
+let devserver;
+if (!devserverExe || !fs.existsSync(devserverExe)) {
+  skip('the update panel in the signed-in window', `the devserver is not built (${devserverExe || 'no path given'})`);
+} else if (await panel.portTaken()) {
+  skip('the update panel in the signed-in window', 'port 8787 is in use; the compiled-in client can only reach a devserver there');
+} else {
+  devserver = await panel.startDevserver(devserverExe, fs.mkdtempSync(path.join(work, 'devserver-')), 'http://kelvora.localhost:34115');
+}
+
+const appdata = path.join(work, 'appdata');
+const driver = await startDriver({ ...process.env, APPDATA: appdata });
 let session;
 try {
   session = await newSession(driver, exe, ['--automation']);
@@ -160,25 +179,117 @@ try {
     console.log(`# ${s.progress} progress events, page handler time ${s.handlerMs.toFixed(1)} ms`);
   });
 
-  await check('InstallUpdate swaps in the replacement, which starts and removes .old', async () => {
-    assert(downloaded, 'nothing downloaded');
-    const answer = await call('return window.go.main.App.InstallUpdate(arguments[0]);', [downloaded.path]);
-    assert(answer.ok === true, `InstallUpdate answered ${JSON.stringify(answer)} ${JSON.stringify((await state()).errors)}`);
-    assert(Buffer.compare(fs.readFileSync(exe), replacement) === 0, 'the executable is not the replacement');
-    // The replacement runs from the executable's path and its start-up deletes ".old".
-    await waitFor('the replacement process', async () => processesOf(exe).length > 0, 20000);
-    await waitFor('.old to be removed by the replacement', async () => !fs.existsSync(`${exe}.old`), 20000);
-    assert(!fs.existsSync(downloaded.path), 'the downloaded file is still there');
-    await sleep(1500);
-    const shot = path.join(buildDir, 'desktop', 'update-e2e-after-install.png');
-    execFileSync('import', ['-window', 'root', shot]);
-    console.log(`# after install: ${shot}`);
-  });
+  if (!devserver) {
+    await check('InstallUpdate swaps in the replacement, which starts and removes .old', async () => {
+      assert(downloaded, 'nothing downloaded');
+      const answer = await call('return window.go.main.App.InstallUpdate(arguments[0]);', [downloaded.path]);
+      assert(answer.ok === true, `InstallUpdate answered ${JSON.stringify(answer)} ${JSON.stringify((await state()).errors)}`);
+      assert(Buffer.compare(fs.readFileSync(exe), replacement) === 0, 'the executable is not the replacement');
+      // The replacement runs from the executable's path and its start-up deletes ".old".
+      await waitFor('the replacement process', async () => processesOf(exe).length > 0, 20000);
+      await waitFor('.old to be removed by the replacement', async () => !fs.existsSync(`${exe}.old`), 20000);
+      assert(!fs.existsSync(downloaded.path), 'the downloaded file is still there');
+      await sleep(1500);
+      await panel.screenshot(shots, 'after-install.png');
+    });
+  } else {
+    if (downloaded) fs.rmSync(downloaded.path, { force: true });
+    // From here the page's own panel drives the host; the first file it fetches is tampered.
+    fs.writeFileSync(replacementFile, tampered);
+
+    await check('the panel announces the signed build: banner, dot and App Version tab', async () => {
+      await panel.signIn(session);
+      await waitFor('the update banner', () => panel.present(session, '[data-testid="update-banner"]'), 20000, 200);
+      const banner = await panel.textOf(session, '[data-testid="update-banner"]');
+      assert(banner.includes(`v${version}`) && banner.includes('يتوفر إصدار جديد'), `banner reads "${banner}"`);
+      assert(await panel.present(session, '[data-testid="settings-update-dot"]'), 'no dot on the settings button');
+      await panel.screenshot(shots, 'banner-ar.png', session);
+      await panel.openAppVersionTab(session);
+      const current = await panel.textOf(session, '[data-testid="app-version-current"]');
+      assert(current === `v${oldVersion}`, `App Version reads ${current}`);
+      assert(await panel.present(session, '[data-testid="settings-appversion-dot"]'), 'no dot on the App Version tab');
+      const status = await panel.textOf(session, '[data-testid="app-version-status"]');
+      assert(status === `التحديث ${version} متاح!`, `status reads "${status}"`);
+      await panel.screenshot(shots, 'app-version-ar.png', session);
+      await panel.switchLanguage(session, 'en');
+      await waitFor('the English banner', async () => (await panel.textOf(session, '[data-testid="update-banner"]'))?.includes('New version available'), 20000, 200);
+      await panel.screenshot(shots, 'banner-en.png', session);
+      await panel.openAppVersionTab(session);
+      await waitFor('the English status', async () => (await panel.textOf(session, '[data-testid="app-version-status"]')) === `Update ${version} available!`, 20000, 200);
+      await panel.screenshot(shots, 'app-version-en.png', session);
+      await panel.closeSettings(session);
+    });
+
+    await check('a tampered build is refused with the failure text and the old version keeps running', async () => {
+      await session.click(await session.find('[data-testid="update-banner-action"]'));
+      await waitFor('the failure on the banner', () => panel.present(session, '[data-testid="update-banner"][data-error="true"]'), 30000, 200);
+      const banner = await panel.textOf(session, '[data-testid="update-banner"]');
+      assert(banner.includes("Couldn't download the update.") && banner.includes('Tap to retry'), `banner reads "${banner}"`);
+      assert(Buffer.compare(fs.readFileSync(exe), fs.readFileSync(builtExe)) === 0, 'the executable changed');
+      const info = await call('return window.go.main.App.GetAppInfo();');
+      assert(JSON.parse(info.ok).version === oldVersion, `GetAppInfo ${JSON.stringify(info)}`);
+      assert(fs.readdirSync(path.dirname(exe)).every((name) => !name.startsWith('Kelvora-Chat-update-')), 'the refused file was left behind');
+      await panel.screenshot(shots, 'banner-error-en.png', session);
+      await panel.openAppVersionTab(session);
+      const status = await panel.textOf(session, '[data-testid="app-version-status"]');
+      assert(status === 'An error happend', `status reads "${status}"`);
+      await panel.screenshot(shots, 'app-version-error-en.png', session);
+      await panel.closeSettings(session);
+    });
+
+    await check('the genuine build downloads with progress, installs, and the window comes back as the new version', async () => {
+      fs.writeFileSync(replacementFile, replacement);
+      const oldPid = processesOf(exe)[0];
+      await panel.recordPanelTexts(session);
+      await session.click(await session.find('[data-testid="update-banner-action"]')); // "Tap to retry"
+      // The page lives until the host quits; keep the last texts it showed.
+      let seen = [];
+      await waitFor('the old host to quit', async () => {
+        try {
+          seen = (await session.execute('return window.__panelTexts')) ?? seen;
+        } catch {
+          // the window has gone
+        }
+        return !processesOf(exe).includes(oldPid) || seen.some((text) => text.includes('Update installed'));
+      }, 60000, 50);
+      const progressTexts = seen.filter((text) => /Downloading update\.\.\. \d+%/.test(text));
+      assert(progressTexts.length > 0, `no progress on the banner; saw ${JSON.stringify(seen)}`);
+      assert(/\d+(\.\d+)? (Bytes|KB|MB) \/ \d+(\.\d+)? MB/.test(progressTexts[progressTexts.length - 1]), `progress sizes in "${progressTexts.at(-1)}"`);
+      assert(seen.some((text) => text.includes('Download complete! Installing...')), `no install step; saw ${JSON.stringify(seen)}`);
+      console.log(`# panel texts: ${JSON.stringify(seen)}`);
+      await waitFor('the replaced executable', () => Buffer.compare(fs.readFileSync(exe), replacement) === 0, 20000);
+      await waitFor('the new process', () => processesOf(exe).some((pid) => pid !== oldPid), 20000);
+      await waitFor('.old to be removed by the new process', () => !fs.existsSync(`${exe}.old`), 20000);
+      await sleep(2500); // let the relaunched window paint for the picture
+      await panel.screenshot(shots, 'relaunched.png');
+    });
+
+    await check('the relaunched window reports the new version and has nothing newer to offer', async () => {
+      if (session) await session.close().catch(() => {});
+      session = undefined;
+      for (const pid of processesOf(exe)) process.kill(Number(pid), 'SIGTERM');
+      await waitFor('the relaunched host to exit', () => processesOf(exe).length === 0, 10000);
+      const again = await newSession(driver, exe, ['--automation']);
+      try {
+        await waitFor('the user bar of the still signed-in window', () => panel.present(again, '[data-testid="user-bar"]'), 30000, 200);
+        await panel.openAppVersionTab(again);
+        await waitFor('the new version', async () => (await panel.textOf(again, '[data-testid="app-version-current"]')) === `v${version}`, 20000, 200);
+        await waitFor('the check to finish', async () => (await panel.textOf(again, '[data-testid="app-version-status"]')) === 'Up to date', 20000, 200);
+        // The offer was the version now running: no banner, no dot.
+        assert(!(await panel.present(again, '[data-testid="update-banner"]')), 'the banner still offers an update');
+        assert(!(await panel.present(again, '[data-testid="settings-appversion-dot"]')), 'the tab still carries the dot');
+        await panel.screenshot(shots, 'app-version-new-en.png', again);
+      } finally {
+        await again.close().catch(() => {});
+      }
+    });
+  }
 } catch (error) {
-  fail('session', `${error.message}\n${driver.stderr()}`);
+  fail('session', `${error.message}\n${driver.stderr()}${devserver ? `\n# devserver:\n${devserver.output().slice(-1500)}` : ''}`);
 } finally {
   if (session) await session.close().catch(() => {});
   await driver.stop();
+  await devserver?.stop();
   for (const pid of processesOf(exe)) process.kill(Number(pid), 'SIGTERM');
   server.stdin.end();
   server.kill('SIGTERM');

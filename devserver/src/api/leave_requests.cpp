@@ -1,4 +1,6 @@
 // Leave requests of the signed-in member: list, create, return from leave.
+#include <cctype>
+
 #include "api/realtime.h"
 #include "api/services.h"
 #include "http/body.h"
@@ -104,12 +106,56 @@ Response return_from_leave(Services& s, Request& r) {
     return http::ok(record, "Return from leave processed successfully");
 }
 
+// Supervisors decide elsewhere in the platform; this stands in for them in development
+// and tests. Body: "status" ("approved" or "rejected"), optional "rejectionReason",
+// "leaveDate" (ISO time, default now) and "approverMemberId" (default the workspace's owner).
+Response decide(Services& s, Request& r) {
+    auto body = http::parse_object(r);
+    auto id = http::parse_id_text(r.path_params["id"]);
+    auto status = http::require_string(body, "status", 16);
+    if (status != "approved" && status != "rejected")
+        throw ApiError(422, "status", codes::INVALID_DATA, "status must be \"approved\" or \"rejected\"");
+    auto rejection = http::optional_string(body, "rejectionReason", 2000);
+    auto leave_date = http::optional_string(body, "leaveDate", 40).value_or(store::now_iso());
+    auto digit = [&](std::size_t i) { return std::isdigit(static_cast<unsigned char>(leave_date[i])) != 0; };
+    if (leave_date.size() < 10 || leave_date[4] != '-' || leave_date[7] != '-' || !digit(0) || !digit(3) || !digit(5) ||
+        !digit(6) || !digit(8) || !digit(9))
+        throw ApiError(422, "leaveDate", codes::INVALID_DATA, "leaveDate must be an ISO date");
+    store::Db::Transaction tx(s.db);
+    auto row = id ? s.db.row("SELECT * FROM leave_requests WHERE id = ?", {*id}) : std::nullopt;
+    if (!row) throw ApiError(404, "id", codes::LEAVE_REQUEST_NOT_FOUND, "Leave request not found");
+    if ((*row)["status"] != "pending")
+        throw ApiError(409, "id", codes::LEAVE_REQUEST_IS_HANDLED, "Leave request has already been handled");
+    auto workspace_id = (*row)["workspace_id"].get<std::int64_t>();
+    std::optional<std::int64_t> approver;
+    if (body.contains("approverMemberId") && !body["approverMemberId"].is_null()) {
+        approver = http::parse_id(body["approverMemberId"]);
+        if (!approver || !s.db.row("SELECT 1 AS ok FROM members WHERE id = ? AND workspace_id = ?", {*approver, workspace_id}))
+            throw ApiError(422, "approverMemberId", codes::INVALID_DATA, "approverMemberId must be a member of the workspace");
+    } else if (auto owner = s.db.row("SELECT id FROM members WHERE workspace_id = ? AND is_owner = 1 LIMIT 1", {workspace_id})) {
+        approver = (*owner)["id"].get<std::int64_t>();
+    }
+    bool approved = status == "approved";
+    s.db.exec("UPDATE leave_requests SET status = ?, leave_date = ?, approved_by_member_id = ?, rejection_reason = ? WHERE id = ?",
+              {status, approved ? store::Value(leave_date) : store::Value(nullptr),
+               approved && approver ? store::Value(*approver) : store::Value(nullptr),
+               !approved && rejection ? store::Value(*rejection) : store::Value(nullptr), *id});
+    tx.commit();
+    auto updated = s.db.row("SELECT l.*, a.display_name AS approver_name FROM leave_requests l "
+                            "LEFT JOIN members a ON a.id = l.approved_by_member_id WHERE l.id = ?",
+                            {*id});
+    Json record = leave_record(*updated);
+    if (s.live) s.live->notify_mutation(workspace_id, "leave-request-mutation", "update", *id, record);
+    return http::ok(record, approved ? "Leave request approved" : "Leave request rejected");
+}
+
 }  // namespace
 
 void register_leave_request_routes(http::Router& router, Services& s) {
     router.add("GET", "/v2/leave-requests", bind(s, list));
     router.add("POST", "/v2/leave-requests", bind(s, create));
     router.add("PATCH", "/v2/leave-requests/{id}/return", bind(s, return_from_leave));
+    if (s.config.dev_hooks) router.add("POST", "/__dev/leave-requests/{id}/decide", bind(s, decide));
 }
 
 }  // namespace api

@@ -62,7 +62,17 @@ Response update_profile(Services& s, Request& r) {
         "UPDATE users SET name = ?, email = ?, phone = ?, native_language = ?, "
         "email_verified = CASE WHEN ? THEN 0 ELSE email_verified END WHERE id = ?",
         {name, email, phone, language, static_cast<std::int64_t>(email_changed), who.user_id});
+    // The name is how the member appears in every office they belong to.
+    bool name_changed = name != user["name"].get<std::string>();
+    auto workspaces = name_changed ? s.db.rows("SELECT id, workspace_id FROM members WHERE user_id = ? AND status <> 'removed'",
+                                               {who.user_id})
+                                   : Json::array();
+    if (name_changed) s.db.exec("UPDATE members SET display_name = ? WHERE user_id = ?", {name, who.user_id});
     tx.commit();
+    if (s.live)
+        for (const auto& m : workspaces)
+            s.live->notify_mutation(m["workspace_id"].get<std::int64_t>(), "team-mutation", "update", m["id"],
+                                    {{"id", m["id"]}, {"display_name", name}});
     return http::ok(profile_of(current_user(s, who)), "Profile updated successfully");
 }
 

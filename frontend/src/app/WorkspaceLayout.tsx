@@ -32,7 +32,11 @@ export function WorkspaceLayout() {
   useListRefresh(isConnected);
   useDefaultCurrency();
   return (
-    <div dir={i18n.language === 'ar' ? 'rtl' : 'ltr'} className="h-full w-full overflow-hidden">
+    <div
+      dir={i18n.language === 'ar' ? 'rtl' : 'ltr'}
+      className="h-full w-full overflow-hidden"
+      style={{ paddingTop: 'var(--update-banner-height, 0px)' }}
+    >
       <div className="h-full overflow-auto">
         <Outlet />
       </div>

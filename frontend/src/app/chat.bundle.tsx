@@ -1,10 +1,11 @@
 // Route bundle of the chat route: the conversations, with the desktop area's settings dialog
-// behind the user bar.
+// and update panel behind the user bar.
 import { lazy, Suspense } from 'react';
-import { SettingsDialogSlot } from '../conversations/list/settingsSlot';
+import { SettingsDialogSlot, UpdatePanelSlot } from '../conversations/list/settingsSlot';
 import { ChatRoute as ConversationsRoute } from '../conversations/pane/ChatRoute';
 import { registerGroupModals } from '../conversations/list/groupModals';
 import { registerRecordModals } from '../conversations/records';
+import { UpdatePanelArea, type UpdatePanelHandle } from '../desktop/update';
 
 // The member card, the case view and the group deletion that conversations open (they load when first opened).
 registerRecordModals();
@@ -13,10 +14,10 @@ registerGroupModals();
 // The dialog (tabs, appearance, language) loads when first opened: it is not part of the route's start.
 const LazySettingsDialog = lazy(() => import('../desktop/settings/SettingsDialog').then((module) => ({ default: module.SettingsDialog })));
 
-function SettingsDialog({ onClose }: { onClose(): void }) {
+function SettingsDialog({ onClose, update }: { onClose(): void; update?: unknown }) {
   return (
     <Suspense fallback={null}>
-      <LazySettingsDialog onClose={onClose} />
+      <LazySettingsDialog onClose={onClose} update={update as UpdatePanelHandle | undefined} />
     </Suspense>
   );
 }
@@ -24,7 +25,9 @@ function SettingsDialog({ onClose }: { onClose(): void }) {
 export function ChatRoute() {
   return (
     <SettingsDialogSlot.Provider value={SettingsDialog}>
-      <ConversationsRoute />
+      <UpdatePanelSlot.Provider value={UpdatePanelArea}>
+        <ConversationsRoute />
+      </UpdatePanelSlot.Provider>
     </SettingsDialogSlot.Provider>
   );
 }

@@ -1,2 +1,2 @@
-// Route bundle of the profile route: the workspace page until the profile view exists.
-export { WorkspaceHome as ProfileRoute } from './WorkspaceHome';
+// Route bundle of the profile route.
+export { ProfilePage as ProfileRoute } from '../profile/ProfilePage';

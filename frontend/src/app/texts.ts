@@ -5,10 +5,12 @@ import { modelTexts } from '../conversations/model/texts';
 import { paneTexts } from '../conversations/pane/texts';
 import { renderTexts } from '../conversations/render/texts';
 import { settingsTexts } from '../desktop/settings/texts';
+import { updateTexts } from '../desktop/update/texts';
+import { profileTexts } from '../profile/texts';
 import { ar } from '../foundation/i18n/ar';
 import { en } from '../foundation/i18n/en';
 import { withAreaTexts, type AreaTexts, type LanguageTables } from '../foundation/i18n/textTree';
 
-const areas: readonly AreaTexts[] = [modelTexts, renderTexts, composerTexts, listTexts, paneTexts, settingsTexts];
+const areas: readonly AreaTexts[] = [modelTexts, renderTexts, composerTexts, listTexts, paneTexts, settingsTexts, updateTexts, profileTexts];
 
 export const languageTables = { en: withAreaTexts(en, areas, 'en'), ar: withAreaTexts(ar, areas, 'ar') } satisfies LanguageTables;

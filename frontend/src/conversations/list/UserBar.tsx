@@ -5,10 +5,16 @@ import { useTranslation } from 'react-i18next';
 import { avatarInitial, nameColor } from '../../foundation/ui/nameColor';
 import { displayNameOf } from '../../session/displayName';
 import { useSession } from '../../session/session';
-import { useSettingsDialog } from './settingsSlot';
+import { useSettingsDialog, useUpdatePanelArea } from './settingsSlot';
 
-/** The member's own card at the foot of the conversation list, with the settings button. */
-export function UserBar({ updateAvailable = false }: { updateAvailable?: boolean }) {
+/** The member's own card at the foot of the conversation list, with the settings button; it owns the update panel. */
+export function UserBar() {
+  const UpdatePanel = useUpdatePanelArea();
+  if (!UpdatePanel) return <UserBarContent />;
+  return <UpdatePanel>{({ updateAvailable, update }) => <UserBarContent updateAvailable={updateAvailable} update={update} />}</UpdatePanel>;
+}
+
+function UserBarContent({ updateAvailable = false, update }: { updateAvailable?: boolean; update?: unknown }) {
   const { t } = useTranslation();
   const { session } = useSession();
   const [open, setOpen] = useState(false);
@@ -46,7 +52,7 @@ export function UserBar({ updateAvailable = false }: { updateAvailable?: boolean
                 className="relative flex size-8 shrink-0 items-center justify-center rounded-lg text-ink-3 outline-none hover:bg-surface-2 hover:text-ink focus-visible:ring-2 focus-visible:ring-primary dark:text-white/60 dark:hover:bg-white/10 dark:hover:text-white"
               >
                 <Settings className="size-[18px]" aria-hidden />
-                {updateAvailable && <span className="absolute end-1 top-1 size-2 rounded-full bg-rose-500" aria-hidden />}
+                {updateAvailable && <span className="absolute end-1 top-1 size-2 rounded-full bg-rose-500" data-testid="settings-update-dot" aria-hidden />}
               </button>
             </Tooltip.Trigger>
             <Tooltip.Portal>
@@ -57,7 +63,7 @@ export function UserBar({ updateAvailable = false }: { updateAvailable?: boolean
           </Tooltip.Root>
         </Tooltip.Provider>
       )}
-      {open && SettingsDialog && <SettingsDialog onClose={() => setOpen(false)} />}
+      {open && SettingsDialog && <SettingsDialog onClose={() => setOpen(false)} update={update} />}
     </div>
   );
 }

@@ -1,6 +1,6 @@
 import * as Dialog from '@radix-ui/react-dialog';
 import * as Tabs from '@radix-ui/react-tabs';
-import { Activity, ChevronLeft, ChevronRight, LogOut, Palette, Repeat, UserRound, X, type LucideIcon } from 'lucide-react';
+import { Activity, ChevronLeft, ChevronRight, Info, LogOut, Palette, Repeat, UserRound, X, type LucideIcon } from 'lucide-react';
 import { setting } from '../../foundation/config';
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
@@ -14,9 +14,10 @@ import { useSession } from '../../session/session';
 import { useLogout } from '../../session/useLogout';
 import { useWorkspace } from '../../session/workspaceStore';
 import { DiagnosticsTab } from './DiagnosticsTab';
+import { AppVersionTab, type UpdatePanelHandle } from '../update';
 import { diagnosticsMembersFrom, FIRST_SETTINGS_TAB, sectionHeaderOf, settingsSectionsFor, type SettingsTab, type SettingsTabId } from './settingsTabs';
 
-const ICONS: Record<SettingsTabId, LucideIcon> = { 'my profile': UserRound, appearance: Palette, diagnostics: Activity, accounts: Repeat, logout: LogOut };
+const ICONS: Record<SettingsTabId, LucideIcon> = { 'my profile': UserRound, appearance: Palette, appversion: Info, diagnostics: Activity, accounts: Repeat, logout: LogOut };
 const DIAGNOSTICS_MEMBERS = diagnosticsMembersFrom(setting('DIAGNOSTICS_MEMBER_IDS'));
 
 const itemClass =
@@ -26,7 +27,7 @@ const idle = 'hover:bg-white dark:hover:bg-white/5';
 const selected = 'data-[state=active]:bg-white data-[state=active]:text-primary data-[state=active]:shadow-sm dark:data-[state=active]:bg-white/10 dark:data-[state=active]:text-white';
 
 /** The wide settings dialog: profile card and tabs on the start side, the chosen tab on the other. */
-export function SettingsDialog({ onClose }: { onClose(): void }) {
+export function SettingsDialog({ onClose, update }: { onClose(): void; update?: UpdatePanelHandle }) {
   const { t, i18n } = useTranslation();
   const navigate = useNavigate();
   const workspace = useWorkspace();
@@ -52,10 +53,18 @@ export function SettingsDialog({ onClose }: { onClose(): void }) {
       <Dialog.Portal>
         <Dialog.Overlay className="fixed inset-0 z-50 bg-black/45" />
         <Dialog.Content
+          dir={i18n.language === 'ar' ? 'rtl' : 'ltr'}
           data-testid="settings-dialog"
           className="fixed start-1/2 top-1/2 z-50 flex h-[85vh] w-[80vw] min-w-[640px] -translate-y-1/2 overflow-hidden rounded-2xl bg-white shadow-2xl outline-none ltr:-translate-x-1/2 rtl:translate-x-1/2 dark:bg-[#232328] dark:text-[#ececf3]"
         >
-          <Tabs.Root value={tab} onValueChange={(value) => setTab(value as SettingsTabId)} orientation="vertical" className="flex min-w-0 flex-1">
+          {/* Radix tabs write their own dir (ltr unless told): the dialog follows the language. */}
+          <Tabs.Root
+            dir={i18n.language === 'ar' ? 'rtl' : 'ltr'}
+            value={tab}
+            onValueChange={(value) => setTab(value as SettingsTabId)}
+            orientation="vertical"
+            className="flex min-w-0 flex-1"
+          >
             <div className="flex w-[250px] shrink-0 flex-col gap-4 overflow-y-auto border-e border-line bg-surface-2 p-4 dark:border-white/10 dark:bg-[#1b1b1f]">
               <button
                 type="button"
@@ -105,7 +114,10 @@ export function SettingsDialog({ onClose }: { onClose(): void }) {
                         return (
                           <Tabs.Trigger key={item.id} value={item.id} data-testid={`settings-tab-${item.id.replace(' ', '-')}`} className={`${itemClass} ${idle} ${idleColours} ${selected}`}>
                             <Icon className="size-4" aria-hidden />
-                            {t(item.titleKey)}
+                            <span className="flex-1">{t(item.titleKey)}</span>
+                            {item.id === 'appversion' && update?.state.updateInfo?.available && (
+                              <span className="size-2 rounded-full bg-rose-500" data-testid="settings-appversion-dot" aria-hidden />
+                            )}
                           </Tabs.Trigger>
                         );
                       })}
@@ -139,6 +151,15 @@ export function SettingsDialog({ onClose }: { onClose(): void }) {
                     <DiagnosticsTab memberId={String(session?.member_id ?? '')} />
                   </Tabs.Content>
                 )}
+                <Tabs.Content value="appversion" className="outline-none" data-testid="settings-appversion">
+                  {update?.present ? (
+                    <AppVersionTab panel={update} />
+                  ) : (
+                    <p className="text-sm text-ink-3 dark:text-white/60" data-testid="app-version-desktop-only">
+                      {t('Chat.appVersionDesktopOnly')}
+                    </p>
+                  )}
+                </Tabs.Content>
                 <Tabs.Content value="my profile" className="outline-none" data-testid="settings-my-profile">
                   <div className="flex items-center gap-4">
                     <span className="flex size-16 items-center justify-center rounded-full text-2xl font-bold text-white" style={{ background: colour }} aria-hidden>

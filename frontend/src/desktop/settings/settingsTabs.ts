@@ -1,6 +1,6 @@
 // The settings dialog's sections and tabs, in order. Action tabs do something instead of showing a panel.
 
-export type SettingsTabId = 'my profile' | 'appearance' | 'diagnostics' | 'accounts' | 'logout';
+export type SettingsTabId = 'my profile' | 'appearance' | 'appversion' | 'diagnostics' | 'accounts' | 'logout';
 
 export interface SettingsTab {
   id: SettingsTabId;
@@ -15,7 +15,13 @@ export interface SettingsSection {
 
 export const SETTINGS_SECTIONS: SettingsSection[] = [
   { headerKey: 'Chat.User Settings', tabs: [{ id: 'my profile', titleKey: 'Chat.My Profile' }] },
-  { headerKey: 'Chat.App Settings', tabs: [{ id: 'appearance', titleKey: 'Chat.Appearance' }] },
+  {
+    headerKey: 'Chat.App Settings',
+    tabs: [
+      { id: 'appearance', titleKey: 'Chat.Appearance' },
+      { id: 'appversion', titleKey: 'Chat.App Version' },
+    ],
+  },
   {
     headerKey: 'Chat.Account',
     tabs: [

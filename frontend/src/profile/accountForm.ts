@@ -1,0 +1,34 @@
+import { z } from 'zod';
+import type { CalendarType } from '../foundation/preferences/calendar';
+import type { Profile } from './profileQueries';
+
+export const accountSchema = z.object({
+  name: z.string().trim().min(1, 'Profile.required'),
+  email: z.string().trim().min(1, 'Profile.required').email('Profile.invalidEmail'),
+  phone: z.string(),
+  native_language: z.enum(['en', 'ar']),
+  calendar_type: z.enum(['Hijri', 'Gregorian']),
+});
+export type AccountFormValues = z.infer<typeof accountSchema>;
+
+/** The form starts from the profile; the calendar from the profile, else this device's choice. */
+export function accountDefaults(profile: Profile, storedCalendar: CalendarType | undefined): AccountFormValues {
+  const calendar = profile.calendar_type === 'Gregorian' || profile.calendar_type === 'Hijri' ? profile.calendar_type : (storedCalendar ?? 'Hijri');
+  return {
+    name: profile.name ?? '',
+    email: profile.email ?? '',
+    phone: profile.phone ?? '',
+    native_language: profile.native_language === 'en' ? 'en' : 'ar',
+    calendar_type: calendar,
+  };
+}
+
+
+export const passwordSchema = z
+  .object({
+    oldPassword: z.string().min(1, 'Profile.required'),
+    newPassword: z.string().min(1, 'Profile.required'),
+    confirmPassword: z.string().min(1, 'Profile.required'),
+  })
+  .refine((values) => values.confirmPassword === values.newPassword, { path: ['confirmPassword'], message: "Profile.Passwords don't match" });
+export type PasswordFormValues = z.infer<typeof passwordSchema>;
