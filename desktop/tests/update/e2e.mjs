@@ -229,6 +229,11 @@ try {
       const info = await call('return window.go.main.App.GetAppInfo();');
       assert(JSON.parse(info.ok).version === oldVersion, `GetAppInfo ${JSON.stringify(info)}`);
       assert(fs.readdirSync(path.dirname(exe)).every((name) => !name.startsWith('Kelvora-Chat-update-')), 'the refused file was left behind');
+      // The failure reaches the error-report service with its area and step.
+      const report = await waitFor('the failure report', async () =>
+        (await panel.errorReports()).find((text) => text.includes('desktop update: download failed')), 20000, 300);
+      for (const tag of ['"area":"desktop-update"', '"update_step":"download"', 'Signature verification failed'])
+        assert(report.includes(tag), `the report lacks ${tag}: ${report.slice(0, 600)}`);
       await panel.screenshot(shots, 'banner-error-en.png', session);
       await panel.openAppVersionTab(session);
       const status = await panel.textOf(session, '[data-testid="app-version-status"]');

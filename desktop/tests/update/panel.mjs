@@ -47,6 +47,12 @@ async function mails() {
   return envelope.data ?? [];
 }
 
+/** The error reports the devserver's ingest stored, as JSON text each. */
+export async function errorReports() {
+  const envelope = await (await fetch(`${API}/__dev/error-reports`)).json();
+  return (envelope.data ?? []).map((row) => JSON.stringify(row.payload));
+}
+
 export const present = (session, css) => session.execute('return document.querySelector(arguments[0]) !== null', [css]);
 export const textOf = (session, css) =>
   session.execute('const el = document.querySelector(arguments[0]); return el ? el.textContent.replace(/\\s+/g, " ").trim() : null;', [css]);
