@@ -36,8 +36,10 @@ export function AppVersionTab({ panel }: { panel: UpdatePanelHandle }) {
             className="inline-flex items-center gap-2 rounded-lg bg-primary px-4 py-2 text-sm font-medium text-white outline-none hover:bg-primary-hover focus-visible:ring-2 focus-visible:ring-primary focus-visible:ring-offset-2"
           >
             <Download className="size-4" aria-hidden />
-            {t('Chat.Update to ')}
-            <span dir="ltr">v{updateInfo.version}</span>
+            <span>
+              {t('Chat.Update to ')}
+              <span dir="ltr">v{updateInfo.version}</span>
+            </span>
           </button>
         )}
       </div>
