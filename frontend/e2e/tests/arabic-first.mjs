@@ -92,7 +92,11 @@ test('Arabic-first: one calendar and one clock: list row, day separator and mess
     const withSeparator = rows(page).filter({ has: page.getByTestId('day-separator') });
     await waitUntil('a day separator on screen', async () => {
       if (await withSeparator.count()) return true;
-      await page.locator('[data-testid="message-timeline"] [data-virtuoso-scroller]').evaluate((element) => element.scrollBy(0, -400));
+      // A wheel first, as a person scrolls: it ends the view's hold on its landing place.
+      await page.locator('[data-testid="message-timeline"] [data-virtuoso-scroller]').evaluate((element) => {
+        element.dispatchEvent(new WheelEvent('wheel', { bubbles: true, cancelable: true, deltaY: -120 }));
+        element.scrollBy(0, -400);
+      });
       return false;
     });
     const first = withSeparator.last();
