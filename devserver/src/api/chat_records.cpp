@@ -12,12 +12,11 @@ namespace api {
 using http::ApiError;
 namespace codes = http::codes;
 
-namespace {
-
-std::int64_t int_or(const Json& v, std::int64_t fallback = 0) {
+std::int64_t int_or(const Json& v, std::int64_t fallback) {
     return v.is_number_integer() ? v.get<std::int64_t>() : fallback;
 }
 
+namespace {
 Json parse_json_text(const Json& v) {
     if (!v.is_string()) return nullptr;
     Json parsed = Json::parse(v.get<std::string>(), nullptr, false);

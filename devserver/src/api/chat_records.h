@@ -11,6 +11,8 @@ namespace api {
 
 // Ids travel as text on the chat records: a number and its decimal text are the same id.
 Json id_text(const Json& value);
+// An integer column or field, or the fallback when it is null or not an integer.
+std::int64_t int_or(const Json& v, std::int64_t fallback = 0);
 
 // The chats row when the member takes part in that conversation of the workspace; nullopt otherwise.
 std::optional<Json> chat_for_member(const Services& s, std::int64_t chat_id, std::int64_t workspace_id,

@@ -12,10 +12,6 @@ namespace codes = http::codes;
 
 namespace {
 
-std::int64_t int_or(const Json& v, std::int64_t fallback = 0) {
-    return v.is_number_integer() ? v.get<std::int64_t>() : fallback;
-}
-
 Json brief_sender(const Json& row) {
     if (row["sender_member_id"].is_null()) return nullptr;
     return {{"id", id_text(row["sender_member_id"])},
