@@ -7,7 +7,7 @@ namespace store {
 namespace {
 
 // Append new steps at the end; never edit a step that has shipped.
-constexpr std::array<std::string_view, 5> kSteps = {
+constexpr std::array<std::string_view, 6> kSteps = {
     // 1: accounts, sign-in, workspaces, roles and the office records the profile uses.
     R"sql(
 CREATE TABLE users (
@@ -373,6 +373,44 @@ CREATE INDEX checklist_items_message ON checklist_items(message_id, position);
     // The sender's temporary id: a client whose echo was lost finds its message by it.
     R"sql(
 ALTER TABLE messages ADD COLUMN temp_id TEXT;
+)sql",
+    // External channels: connection state, conversation records of the shared inbox, their
+    // messages, and the identity each member replies under.
+    R"sql(
+ALTER TABLE channels ADD COLUMN display_name TEXT;
+ALTER TABLE channels ADD COLUMN status TEXT NOT NULL DEFAULT 'connected';
+ALTER TABLE channels ADD COLUMN chatwoot_inbox_id INTEGER;
+ALTER TABLE channels ADD COLUMN address TEXT;
+ALTER TABLE channels ADD COLUMN secret_hash TEXT;
+ALTER TABLE channels ADD COLUMN link_token TEXT;
+ALTER TABLE channels ADD COLUMN backfilled INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE channel_conversations ADD COLUMN chatwoot_conversation_id INTEGER;
+ALTER TABLE channel_conversations ADD COLUMN external_contact_id TEXT;
+ALTER TABLE channel_conversations ADD COLUMN contact_avatar_url TEXT;
+ALTER TABLE channel_conversations ADD COLUMN last_message_preview TEXT;
+ALTER TABLE channel_conversations ADD COLUMN archived_at TEXT;
+ALTER TABLE channel_conversations ADD COLUMN chat_id INTEGER REFERENCES chats(id) ON DELETE SET NULL;
+CREATE INDEX channel_conversations_contact ON channel_conversations(channel_id, external_contact_id);
+CREATE TABLE channel_messages (
+  id INTEGER PRIMARY KEY,
+  conversation_id INTEGER NOT NULL REFERENCES channel_conversations(id) ON DELETE CASCADE,
+  sender TEXT NOT NULL CHECK (sender IN ('contact', 'agent', 'system')),
+  sender_name TEXT,
+  member_id INTEGER REFERENCES members(id) ON DELETE SET NULL,
+  member_name TEXT,
+  role_name TEXT,
+  content TEXT NOT NULL DEFAULT '',
+  content_html TEXT,
+  attachments TEXT NOT NULL DEFAULT '[]',
+  created_at TEXT NOT NULL
+);
+CREATE INDEX channel_messages_conversation ON channel_messages(conversation_id, id);
+CREATE TABLE channel_sender_prefs (
+  conversation_id INTEGER NOT NULL REFERENCES channel_conversations(id) ON DELETE CASCADE,
+  member_id INTEGER NOT NULL REFERENCES members(id) ON DELETE CASCADE,
+  chat_role_id INTEGER REFERENCES chat_roles(id) ON DELETE CASCADE,
+  PRIMARY KEY (conversation_id, member_id)
+);
 )sql",
 };
 
