@@ -246,3 +246,23 @@ test('Arabic-first: every accessible name of the rail, list, timeline and compos
   });
   assert.deepEqual(untranslated, []);
 });
+
+test('Arabic-first: dragging a group with the keyboard is announced in Arabic, naming the group and where it would go', async ({ server }) => {
+  const { page } = await memberAtChat(server, OWNER, { lang: 'ar' });
+  await showSection(page, 'groups');
+  const item = page.getByTestId('group-item').first();
+  const title = (await item.getByTestId('conversation-title').textContent()).trim();
+  const live = page.locator('[id^="DndLiveRegion"]');
+  const said = () => live.textContent();
+  await item.getByTestId('drag-handle').focus();
+  await page.keyboard.press('Space');
+  // The pick-up is announced, then at once where the group is over.
+  await waitUntil('the pick-up announcement', async () => new RegExp(`(تم التقاط ${title}|${title}: (قبل|في نهاية))`).test(await said()));
+  await page.keyboard.press('ArrowDown');
+  await page.keyboard.press('ArrowDown');
+  await waitUntil('the place announcement', async () => /(قبل|في نهاية) /.test(await said()));
+  await page.keyboard.press('Escape');
+  await waitUntil('the cancel announcement', async () => (await said()).includes(`أُلغي نقل ${title}`));
+  // Names are what members wrote; everything else is Arabic.
+  assert.doesNotMatch((await said()).split(title).join(''), /[A-Za-z]{3,}/, 'no English left in the announcements');
+});

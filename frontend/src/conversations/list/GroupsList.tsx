@@ -10,8 +10,11 @@ import {
   useDroppable,
   useSensor,
   useSensors,
+  type Active,
+  type Announcements,
   type CollisionDetection,
   type DragEndEvent,
+  type Over,
   type DragStartEvent,
 } from '@dnd-kit/core';
 import { useState, type ReactNode } from 'react';
@@ -47,9 +50,12 @@ const collisionFor =
     return within.length ? within : closestCenter({ ...args, droppableContainers: containers });
   };
 
-function DropLine({ id, active, children, className = '' }: { id: string; active: boolean; children?: ReactNode; className?: string }) {
+/** Where a slot puts the dragged item, as a screen reader announces it ("before …", "at the end of …"). */
+type Place = { place: string };
+
+function DropLine({ id, active, place, children, className = '' }: { id: string; active: boolean; place: string; children?: ReactNode; className?: string }) {
   // Every slot stays registered so it is measured when a drag starts; the collision rule picks the kind.
-  const { setNodeRef, isOver } = useDroppable({ id });
+  const { setNodeRef, isOver } = useDroppable({ id, data: { place } satisfies Place });
   return (
     <div ref={setNodeRef} data-slot={id} className={`relative ${className}`}>
       {active && isOver && <span aria-hidden className="pointer-events-none absolute inset-x-2 -top-px z-10 h-0.5 rounded-full bg-primary shadow-[0_0_0_2px_rgba(79,70,229,0.15)]" />}
@@ -59,9 +65,10 @@ function DropLine({ id, active, children, className = '' }: { id: string; active
 }
 
 function DraggableGroup({ group, block, canReorder, dragKind, children }: { group: Conversation; block: ChatLabel | null; canReorder: boolean; dragKind: 'group' | 'category' | null; children: ReactNode }) {
+  const { t } = useTranslation();
   const { setNodeRef, attributes, listeners, isDragging } = useDraggable({ id: dragGroupId(group.id), disabled: !canReorder, data: { group } });
   return (
-    <DropLine id={slotId('group', slotBeforeGroup(group, block))} active={dragKind === 'group'}>
+    <DropLine id={slotId('group', slotBeforeGroup(group, block))} active={dragKind === 'group'} place={t('Chat.placeBefore', { name: conversationTitle(group, t('Chat.notSet')) })}>
       <div ref={setNodeRef} className={`group/drag relative flex items-center ${isDragging ? 'opacity-40' : ''}`} data-testid="group-item" data-id={String(group.id)}>
         {canReorder && (
           <DragHandle attributes={attributes} listeners={listeners} testId="drag-handle" className="absolute start-0 z-10 flex h-full w-4 group-hover/drag:opacity-100" />
@@ -88,6 +95,26 @@ export function GroupsList({ groups, labels, selectedId, focusId, canReorder, me
     else if (data?.label) setDragging({ kind: 'category', title: data.label.name ?? '' });
   };
 
+  // dnd-kit's own live announcements are English and name items by their ids.
+  const nameOf = (active: Active) => {
+    const data = active.data.current as { group?: Conversation; label?: ChatLabel } | undefined;
+    if (data?.group) return conversationTitle(data.group, t('Chat.notSet'));
+    return data?.label?.name ?? '';
+  };
+  const placeOf = (over: Over | null) => (over?.data.current as Place | undefined)?.place;
+  const announcements: Announcements = {
+    onDragStart: ({ active }) => t('Chat.dragPickedUp', { name: nameOf(active) }),
+    onDragOver: ({ active, over }) => {
+      const place = placeOf(over);
+      return place ? t('Chat.dragOver', { name: nameOf(active), place }) : t('Chat.dragNowhere', { name: nameOf(active) });
+    },
+    onDragEnd: ({ active, over }) => {
+      const place = placeOf(over);
+      return place ? t('Chat.dragDropped', { name: nameOf(active), place }) : t('Chat.dragCancelled', { name: nameOf(active) });
+    },
+    onDragCancel: ({ active }) => t('Chat.dragCancelled', { name: nameOf(active) }),
+  };
+
   const onDragEnd = (event: DragEndEvent) => {
     setDragging(null);
     const target = event.over ? parseSlotId(String(event.over.id)) : undefined;
@@ -111,7 +138,7 @@ export function GroupsList({ groups, labels, selectedId, focusId, canReorder, me
   const dragKind = dragging?.kind ?? null;
   return (
     <DndContext
-      accessibility={{ screenReaderInstructions: { draggable: t('Chat.dragInstructions') } }}
+      accessibility={{ screenReaderInstructions: { draggable: t('Chat.dragInstructions') }, announcements }}
       sensors={sensors}
       measuring={MEASURING}
       collisionDetection={collisionFor(dragKind)}
@@ -126,13 +153,13 @@ export function GroupsList({ groups, labels, selectedId, focusId, canReorder, me
         const body = (
           <>
             {open && block.groups.map((group) => row(group, label))}
-            <DropLine id={slotId('group', blockEndSlot(block))} active={dragKind === 'group'} className="h-2" />
+            <DropLine id={slotId('group', blockEndSlot(block))} active={dragKind === 'group'} place={t('Chat.placeEndOf', { name: label?.name ?? t('Chat.uncategorised') })} className="h-2" />
           </>
         );
         if (!label) return <div key="none">{body}</div>;
         return (
           <section key={key} data-testid="category" data-id={key} aria-label={label.name}>
-            <DropLine id={slotId('category', slotBeforeCategory(label))} active={dragKind === 'category'}>
+            <DropLine id={slotId('category', slotBeforeCategory(label))} active={dragKind === 'category'} place={t('Chat.placeBefore', { name: label.name ?? '' })}>
               <CategoryHeader
                 label={label}
                 open={open}
@@ -152,7 +179,7 @@ export function GroupsList({ groups, labels, selectedId, focusId, canReorder, me
           </section>
         );
       })}
-      <DropLine id={slotId('category', categoriesEndSlot(labels))} active={dragKind === 'category'} className="h-3" />
+      <DropLine id={slotId('category', categoriesEndSlot(labels))} active={dragKind === 'category'} place={t('Chat.placeAfterCategories')} className="h-3" />
       <DragOverlay dropAnimation={null}>
         {dragging && (
           <div className="rounded-lg border border-primary/30 bg-white px-3 py-2 text-[13px] font-semibold text-ink shadow-xl dark:bg-[#2a2a31] dark:text-white">{dragging.title}</div>
