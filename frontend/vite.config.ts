@@ -3,11 +3,12 @@ import { defineConfig } from 'vite';
 import react from '@vitejs/plugin-react';
 import tailwindcss from '@tailwindcss/vite';
 import { resolveBuildEnv } from './build-profiles.ts';
+import { pushWorkerPlugin } from './tools/pushWorker.ts';
 
 export default defineConfig(({ mode }) => {
   const buildEnv = resolveBuildEnv(mode);
   return {
-    plugins: [react(), tailwindcss()],
+    plugins: [react(), tailwindcss(), pushWorkerPlugin(buildEnv)],
     define: {
       __KELVORA_BUILD_ENV__: JSON.stringify(buildEnv),
       __KELVORA_BUILD_MODE__: JSON.stringify('kelvora-chat'),

@@ -1,5 +1,8 @@
-import { lazy, Suspense, useEffect } from 'react';
-import { useLocation } from 'react-router';
+import { lazy, Suspense, useCallback, useEffect } from 'react';
+import { useLocation, useNavigate } from 'react-router';
+import type { IncomingMessage } from '../conversations/live/incoming';
+import { isDesktopHost } from '../desktop/bridge';
+import { WindowBadge } from '../notifications/WindowBadge';
 import { useWorkspace } from '../session/workspaceStore';
 import { connectRealtime, loadRealtimeLibrary, resetRealtime } from '../realtime/connection';
 import { wireSessionToRealtime } from './sessionWiring';
@@ -14,6 +17,12 @@ export function RealtimeWatcher() {
   const workspaceId = useWorkspace()?.id;
   const { pathname } = useLocation();
   const skip = pathname.startsWith('/qr');
+  const navigate = useNavigate();
+  // Inside the desktop window (no push there) new messages become desktop alerts; loaded on the first one.
+  const onIncoming = useCallback(
+    (message: IncomingMessage) => void import('../notifications/desktopAlerts').then(({ announceIncoming }) => announceIncoming(message, navigate)),
+    [navigate],
+  );
   useEffect(() => {
     if (skip) return;
     if (workspaceId === undefined || workspaceId === null) resetRealtime();
@@ -22,7 +31,8 @@ export function RealtimeWatcher() {
   if (skip || workspaceId === undefined || workspaceId === null) return null;
   return (
     <Suspense fallback={null}>
-      <ConversationListeners />
+      <ConversationListeners onIncoming={isDesktopHost() ? onIncoming : undefined} />
+      <WindowBadge />
     </Suspense>
   );
 }

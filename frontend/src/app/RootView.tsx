@@ -13,9 +13,11 @@ import { queryClient } from '../foundation/query/queryClient';
 import { AppChrome } from '../foundation/shell/AppChrome';
 import { createAppRouter } from './router';
 import { GoogleSignInProvider } from '../session/google';
+import { startPushMessaging } from '../session/push';
 
 if (shouldSilenceConsole(config.RUN_MODE, config.DEBUG_MODE)) silenceConsole();
 watchNetworkStatus();
+startPushMessaging();
 const languageReady = setUpLanguage(languageTables);
 
 export { languageReady };

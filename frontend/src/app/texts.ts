@@ -7,10 +7,11 @@ import { renderTexts } from '../conversations/render/texts';
 import { settingsTexts } from '../desktop/settings/texts';
 import { updateTexts } from '../desktop/update/texts';
 import { profileTexts } from '../profile/texts';
+import { notificationTexts } from '../notifications/texts';
 import { ar } from '../foundation/i18n/ar';
 import { en } from '../foundation/i18n/en';
 import { withAreaTexts, type AreaTexts, type LanguageTables } from '../foundation/i18n/textTree';
 
-const areas: readonly AreaTexts[] = [modelTexts, renderTexts, composerTexts, listTexts, paneTexts, settingsTexts, updateTexts, profileTexts];
+const areas: readonly AreaTexts[] = [modelTexts, renderTexts, composerTexts, listTexts, paneTexts, settingsTexts, updateTexts, profileTexts, notificationTexts];
 
 export const languageTables = { en: withAreaTexts(en, areas, 'en'), ar: withAreaTexts(ar, areas, 'ar') } satisfies LanguageTables;

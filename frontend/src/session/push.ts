@@ -37,11 +37,50 @@ export const onForegroundMessage = (listener: (message: ForegroundMessage) => vo
   return () => foregroundListeners.delete(listener);
 };
 
+export const PUSH_WORKER_URL = '/firebase-messaging-sw.js';
+export const PUSH_WORKER_SCOPE = '/firebase-cloud-messaging-push-scope';
+const WORKER_ACTIVE_WAIT_MS = 10_000;
+
+const pushSupported = () => typeof navigator !== 'undefined' && 'serviceWorker' in navigator && typeof window !== 'undefined' && 'PushManager' in window && typeof Notification !== 'undefined';
+
+/** Resolves once the registration has an active worker; rejects after `ms`. */
+export function whenActive(registration: ServiceWorkerRegistration, ms = WORKER_ACTIVE_WAIT_MS): Promise<ServiceWorkerRegistration> {
+  if (registration.active) return Promise.resolve(registration);
+  return new Promise((resolve, reject) => {
+    const worker = registration.installing ?? registration.waiting;
+    const timer = setTimeout(() => reject(new Error(`the push worker did not become active within ${ms} ms`)), ms);
+    worker?.addEventListener('statechange', () => {
+      if (worker.state !== 'activated') return;
+      clearTimeout(timer);
+      resolve(registration);
+    });
+  });
+}
+
+async function pushWorker(): Promise<ServiceWorkerRegistration> {
+  const registration = (await navigator.serviceWorker.getRegistration(PUSH_WORKER_SCOPE)) ?? (await navigator.serviceWorker.register(PUSH_WORKER_URL, { scope: PUSH_WORKER_SCOPE }));
+  return whenActive(registration);
+}
+
+/** The push token, asking for permission first when it was never asked; throws on any failure. */
 export async function getPushToken(): Promise<string | undefined> {
-  if (!('serviceWorker' in navigator) || !('PushManager' in window)) throw new Error('push messaging is not supported here');
-  const registration = await navigator.serviceWorker.register('/firebase-messaging-sw.js');
+  if (!pushSupported()) throw new Error('push messaging is not supported here');
+  if (Notification.permission === 'default') await Notification.requestPermission();
+  if (Notification.permission !== 'granted') throw new Error('notifications are not allowed');
+  const registration = await pushWorker();
   const { getToken } = await import('firebase/messaging');
   return getToken(await pushMessaging(), { vapidKey: config.VAPID_KEY, serviceWorkerRegistration: registration });
+}
+
+/** Starts the push SDK once the page has settled, off the start-up path; logs where push cannot work. */
+export function startPushMessaging(): void {
+  if (!pushSupported()) {
+    console.info('Push messaging is not available in this view');
+    return;
+  }
+  const start = () => void pushMessaging().catch((error: unknown) => console.warn('Push messaging could not start:', error));
+  if ('requestIdleCallback' in window) window.requestIdleCallback(start, { timeout: 5000 });
+  else setTimeout(start, 2000);
 }
 
 export type NotificationPermissionState = 'granted' | 'default' | 'denied';

@@ -3,6 +3,7 @@ import { useLocation } from 'react-router';
 import { notifyManager, useQueryClient } from '@tanstack/react-query';
 import { openConversationId, useActiveConversation } from '../model/activeConversation';
 import { readJson, StorageKeys } from '../../foundation/preferences/localStore';
+import { useNotificationPrefs } from '../../foundation/preferences/notificationPrefs';
 import { SESSION_KEY } from '../../foundation/query/queryKeys';
 import { translate } from '../../foundation/i18n/i18n';
 import { toast } from '../../foundation/shell/toast';
@@ -11,6 +12,7 @@ import type { SessionEntry } from '../../session/session';
 import { nextFrame, type EventSource } from '../../realtime/listenerSets';
 import { useConnectionEvents } from '../../realtime/useConnectionEvents';
 import type { ListenerContext } from './context';
+import type { IncomingMessage } from './incoming';
 import { playMessageSound } from './messageSound';
 import { attachRootListenerSets } from './rootSets';
 
@@ -23,11 +25,13 @@ export function isChatViewShowing(pathname: string, openModalIds: readonly strin
 }
 
 /** Keeps the conversation listener sets on the workspace's connection; a new connection gets fresh sets. */
-export function ConversationListeners() {
+export function ConversationListeners({ onIncoming }: { onIncoming?: (message: IncomingMessage) => void } = {}) {
   const client = useQueryClient();
   const { pathname } = useLocation();
   const path = useRef(pathname);
   path.current = pathname;
+  const incoming = useRef(onIncoming);
+  incoming.current = onIncoming;
 
   const attach = useCallback((source: EventSource) => {
     const ctx: ListenerContext = {
@@ -39,7 +43,10 @@ export function ConversationListeners() {
       openConversationId: () => openConversationId(useActiveConversation.getState()),
       chatViewShowing: () => isChatViewShowing(path.current, useModalStack.getState().openIds),
       contactsFilter: () => readJson<boolean>(StorageKeys.contactsFilter) === true,
-      playMessageSound: () => playMessageSound(),
+      playMessageSound: () => {
+        if (useNotificationPrefs.getState().sound) playMessageSound();
+      },
+      announceIncoming: (message) => incoming.current?.(message),
       notifySuccess: (text) => toast.success(text),
       translate: (key) => translate(key),
     };

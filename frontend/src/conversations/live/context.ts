@@ -1,6 +1,7 @@
 // What the root listener sets read while they handle an event. Values are read when an event
 // arrives, so a change of the open conversation or the route is seen at once.
 import type { QueryClient } from '@tanstack/react-query';
+import type { IncomingMessage } from './incoming';
 
 export interface ListenerContext {
   client: QueryClient;
@@ -13,6 +14,8 @@ export interface ListenerContext {
   /** The SMS list's linked-contacts filter. */
   contactsFilter(): boolean;
   playMessageSound(): void;
+  /** Told of each message from someone else once the cache holds it (desktop alerts). */
+  announceIncoming?(message: IncomingMessage): void;
   /** Shows a success notice (translated by the caller). */
   notifySuccess(text: string): void;
   translate(key: string): string;

@@ -37,6 +37,7 @@ import { QueryKeys } from '../../foundation/query/queryKeys';
 import { payloadOf, quietly, safely, } from '../../realtime/listenerSets';
 import { listenerSet } from '../../realtime/inbound';
 import type { ListenerContext } from './context';
+import { describeIncoming } from './incoming';
 
 const present = (value: unknown) => value !== undefined && value !== null && value !== '';
 
@@ -89,6 +90,11 @@ export function handleNewMessage(ctx: ListenerContext, raw: unknown, kind: 'chat
     if (normalised) bumpConversation(ctx.client, conversationId, lastMessageOf(normalised, message), { mentionsMe, fromMe });
   });
   if (kind === 'chat' && onUnknown) safely('unknown conversation', () => onUnknown(conversationId));
+  safely('announce', () => {
+    if (fromMe || !normalised || !ctx.announceIncoming) return;
+    const onScreen = sameId(ctx.openConversationId(), conversationId) && ctx.chatViewShowing();
+    ctx.announceIncoming(describeIncoming(ctx.client, payload, normalised, conversationId, { mentionsMe, onScreen }));
+  });
 }
 
 function membersOf(payload: Record<string, unknown>): MemberEntry[] {

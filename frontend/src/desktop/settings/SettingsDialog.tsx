@@ -1,6 +1,6 @@
 import * as Dialog from '@radix-ui/react-dialog';
 import * as Tabs from '@radix-ui/react-tabs';
-import { Activity, ChevronLeft, ChevronRight, Info, LogOut, Palette, Repeat, UserRound, X, type LucideIcon } from 'lucide-react';
+import { Activity, Bell, ChevronLeft, ChevronRight, Info, LogOut, Palette, Repeat, UserRound, X, type LucideIcon } from 'lucide-react';
 import { setting } from '../../foundation/config';
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
@@ -14,10 +14,11 @@ import { useSession } from '../../session/session';
 import { useLogout } from '../../session/useLogout';
 import { useWorkspace } from '../../session/workspaceStore';
 import { DiagnosticsTab } from './DiagnosticsTab';
+import { NotificationsTab } from './NotificationsTab';
 import { AppVersionTab, type UpdatePanelHandle } from '../update';
 import { diagnosticsMembersFrom, FIRST_SETTINGS_TAB, sectionHeaderOf, settingsSectionsFor, type SettingsTab, type SettingsTabId } from './settingsTabs';
 
-const ICONS: Record<SettingsTabId, LucideIcon> = { 'my profile': UserRound, appearance: Palette, appversion: Info, diagnostics: Activity, accounts: Repeat, logout: LogOut };
+const ICONS: Record<SettingsTabId, LucideIcon> = { 'my profile': UserRound, appearance: Palette, notifications: Bell, appversion: Info, diagnostics: Activity, accounts: Repeat, logout: LogOut };
 const DIAGNOSTICS_MEMBERS = diagnosticsMembersFrom(setting('DIAGNOSTICS_MEMBER_IDS'));
 
 const itemClass =
@@ -145,6 +146,9 @@ export function SettingsDialog({ onClose, update }: { onClose(): void; update?: 
                   <div className="mt-6">
                     <LanguageSwitch />
                   </div>
+                </Tabs.Content>
+                <Tabs.Content value="notifications" className="outline-none">
+                  <NotificationsTab />
                 </Tabs.Content>
                 {sections.some((section) => section.tabs.some((item) => item.id === 'diagnostics')) && (
                   <Tabs.Content value="diagnostics" className="outline-none">

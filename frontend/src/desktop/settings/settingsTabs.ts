@@ -1,6 +1,6 @@
 // The settings dialog's sections and tabs, in order. Action tabs do something instead of showing a panel.
 
-export type SettingsTabId = 'my profile' | 'appearance' | 'appversion' | 'diagnostics' | 'accounts' | 'logout';
+export type SettingsTabId = 'my profile' | 'appearance' | 'notifications' | 'appversion' | 'diagnostics' | 'accounts' | 'logout';
 
 export interface SettingsTab {
   id: SettingsTabId;
@@ -19,6 +19,7 @@ export const SETTINGS_SECTIONS: SettingsSection[] = [
     headerKey: 'Chat.App Settings',
     tabs: [
       { id: 'appearance', titleKey: 'Chat.Appearance' },
+      { id: 'notifications', titleKey: 'Chat.Notifications' },
       { id: 'appversion', titleKey: 'Chat.App Version' },
     ],
   },

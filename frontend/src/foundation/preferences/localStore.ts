@@ -68,4 +68,5 @@ export const StorageKeys = {
   expandNavbar: 'expandNavbar',
   isAppReady: 'isAppReady',
   resendOtpTimerPrefix: 'resend-otp-timer-',
+  desktopNotifications: 'desktop-notifications',
 } as const;

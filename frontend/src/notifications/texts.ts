@@ -1,0 +1,16 @@
+import type { AreaTexts } from '../foundation/i18n/textTree';
+
+export const notificationTexts: AreaTexts = {
+  en: {
+    Notifications: {
+      someone: 'Someone',
+      attachment: 'Sent an attachment',
+    },
+  },
+  ar: {
+    Notifications: {
+      someone: 'أحد الأعضاء',
+      attachment: 'أرسل مرفقًا',
+    },
+  },
+};

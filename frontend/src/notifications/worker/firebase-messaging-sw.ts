@@ -1,0 +1,41 @@
+/// <reference lib="webworker" />
+// The push worker, served at /firebase-messaging-sw.js. Built from the pinned push SDK with the
+// web-app settings of this deployment written in at build time (a worker cannot read the client's).
+import { initializeApp } from 'firebase/app';
+import { getMessaging, onBackgroundMessage } from 'firebase/messaging/sw';
+import { clickTarget, notificationFor, windowToFocus } from '../pushPayload';
+
+declare const self: ServiceWorkerGlobalScope;
+declare const __KELVORA_PUSH_CONFIG__: Record<string, string>;
+
+// Listeners come first so a click is handled even when the SDK cannot start.
+self.addEventListener('notificationclick', (event) => {
+  event.notification.close();
+  const url = clickTarget(event.notification.data, self.location.origin);
+  event.waitUntil(
+    (async () => {
+      const windows = await self.clients.matchAll({ type: 'window', includeUncontrolled: true });
+      const open = windowToFocus(windows, url);
+      if (open) await open.focus();
+      else await self.clients.openWindow(url);
+    })(),
+  );
+});
+
+// Take over at once: an older worker of this scope has nothing to finish.
+self.addEventListener('install', () => void self.skipWaiting());
+self.addEventListener('activate', (event) => event.waitUntil(self.clients.claim()));
+
+try {
+  const app = initializeApp(__KELVORA_PUSH_CONFIG__);
+  onBackgroundMessage(getMessaging(app), async (payload) => {
+    const { title, options } = notificationFor(payload);
+    await self.registration.showNotification(title, options);
+    // The SDK shows a payload's own notification by itself; ours (icon, link) replaces it.
+    for (const shown of await self.registration.getNotifications()) {
+      if (shown.data && typeof shown.data === 'object' && 'FCM_MSG' in shown.data) shown.close();
+    }
+  });
+} catch (error) {
+  console.warn('Push messaging could not start in the worker:', error);
+}
