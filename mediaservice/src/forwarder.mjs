@@ -1,0 +1,90 @@
+// Turns the layers a publisher sends (one, or several simulcast rids) into one continuous
+// RTP stream for subscribers: the best layer still arriving, switched only at a key frame,
+// with sequence numbers and timestamps carried on so decoders see no jump.
+const STALL_MS = 1000;
+const RID_RANK = { q: 0, h: 1, f: 2 };
+
+export function isVp8KeyFrame(payload) {
+  if (payload.length < 1) return false;
+  let i = 0;
+  const b0 = payload[i++];
+  const extended = (b0 & 0x80) !== 0;
+  const start = (b0 & 0x10) !== 0;
+  const partition = b0 & 0x07;
+  if (!start || partition !== 0) return false;
+  if (extended) {
+    const x = payload[i++];
+    if (x & 0x80) i += (payload[i] & 0x80) ? 2 : 1; // picture id
+    if (x & 0x40) i += 1; // tl0picidx
+    if (x & 0x30) i += 1; // tid / keyidx
+  }
+  return i < payload.length && (payload[i] & 0x01) === 0;
+}
+
+export class Forwarder {
+  constructor(kind, onPacket, requestKeyFrame) {
+    this.kind = kind;
+    this.onPacket = onPacket;
+    this.requestKeyFrame = requestKeyFrame;
+    this.layers = new Map(); // rid -> last arrival ms
+    this.current = null;
+    this.seqOffset = 0;
+    this.tsOffset = 0;
+    this.lastSeq = null;
+    this.lastTs = null;
+    this.lastOutAt = 0;
+    this.wanted = null;
+    this.wantedAt = 0;
+  }
+
+  rank(rid) { return RID_RANK[rid] ?? (rid === '' ? 0 : 1); }
+
+  // The layer to aim for: the best one that arrived lately.
+  target(now) {
+    let best = null;
+    for (const [rid, at] of this.layers) {
+      if (now - at > STALL_MS) continue;
+      if (best === null || this.rank(rid) > this.rank(best)) best = rid;
+    }
+    return best;
+  }
+
+  push(rid, rtp) {
+    const now = Date.now();
+    rid = rid ?? '';
+    this.layers.set(rid, now);
+    if (this.kind === 'audio') return this.emit(rtp, now);
+    const target = this.target(now);
+    if (this.current === null || (rid === target && rid !== this.current)) {
+      if (!isVp8KeyFrame(rtp.payload)) {
+        // Ask again after a while: a picture loss indication can itself be lost.
+        if (this.wanted !== target || now - this.wantedAt > 500) {
+          this.wanted = target; this.wantedAt = now; this.requestKeyFrame(target);
+        }
+        return;
+      }
+      this.switchTo(rid, rtp);
+    }
+    if (rid !== this.current) return;
+    this.emit(rtp, now);
+  }
+
+  switchTo(rid, rtp) {
+    if (this.lastSeq !== null) {
+      this.seqOffset = (this.lastSeq + 1 - rtp.header.sequenceNumber) & 0xffff;
+      this.tsOffset = (this.lastTs + 3000 - rtp.header.timestamp) >>> 0;
+    }
+    this.current = rid;
+    this.wanted = null;
+  }
+
+  emit(rtp, now) {
+    const h = rtp.header;
+    h.sequenceNumber = (h.sequenceNumber + this.seqOffset) & 0xffff;
+    h.timestamp = (h.timestamp + this.tsOffset) >>> 0;
+    this.lastSeq = h.sequenceNumber;
+    this.lastTs = h.timestamp;
+    this.lastOutAt = now;
+    this.onPacket(rtp);
+  }
+}

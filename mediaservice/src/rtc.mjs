@@ -1,0 +1,82 @@
+// Peer connection settings shared by the publisher and subscriber sides.
+import {
+  Connection, RTCPeerConnection, RTCRtpCodecParameters, useNACK, usePLI, useFIR, useTWCC,
+  useSdesMid, useSdesRTPStreamId, useRepairedRtpStreamId, useTransportWideCC,
+  useAbsSendTime, useAudioLevelIndication,
+} from 'werift';
+
+// The ICE layer falls back to a public STUN server when none is configured. It is out of reach
+// here (and of no use for clients on this machine or network), and asking it holds every
+// gathering up for its five-second timeout; so with no server configured, none is asked.
+const gatherCandidates = Connection.prototype.gatherCandidates;
+Connection.prototype.gatherCandidates = function gatherHostCandidates(...args) {
+  if (this.options.stunServer === undefined) this.stunServer = undefined;
+  return gatherCandidates.apply(this, args);
+};
+
+export const AUDIO_LEVEL_URI = 'urn:ietf:params:rtp-hdrext:ssrc-audio-level';
+
+// One codec per kind keeps forwarding a copy: what a publisher sends, every subscriber decodes.
+function peerConfig(host) {
+  return {
+    codecs: {
+      audio: [new RTCRtpCodecParameters({
+        mimeType: 'audio/opus', clockRate: 48000, channels: 2, payloadType: 111,
+        parameters: 'minptime=10;useinbandfec=1', rtcpFeedback: [useTWCC()],
+      })],
+      video: [new RTCRtpCodecParameters({
+        mimeType: 'video/VP8', clockRate: 90000, payloadType: 96,
+        rtcpFeedback: [useNACK(), usePLI(), useFIR(), useTWCC()],
+      })],
+    },
+    headerExtensions: {
+      audio: [useSdesMid(), useAudioLevelIndication(), useTransportWideCC()],
+      video: [useSdesMid(), useSdesRTPStreamId(), useRepairedRtpStreamId(), useTransportWideCC(), useAbsSendTime()],
+    },
+    iceUseIpv6: false,
+    iceServers: [],
+    bundlePolicy: 'max-bundle',
+    // Loopback is left out of gathering by default; a client on this machine may only reach it.
+    iceAdditionalHostAddresses: host && host !== '0.0.0.0' ? [host] : ['127.0.0.1'],
+  };
+}
+
+export function createPeer(host) {
+  return new RTCPeerConnection(peerConfig(host));
+}
+
+// mid -> { trackId, streamId } from the a=msid lines of a session description.
+export function msidByMid(sdp) {
+  const out = new Map();
+  let mid = null;
+  for (const line of sdp.split(/\r?\n/)) {
+    if (line.startsWith('m=')) mid = null;
+    else if (line.startsWith('a=mid:')) mid = line.slice(6).trim();
+    else if (line.startsWith('a=msid:') && mid !== null) {
+      const [streamId, trackId] = line.slice(7).trim().split(/\s+/);
+      out.set(mid, { streamId, trackId });
+    }
+  }
+  return out;
+}
+
+// mid -> sendrecv | sendonly | recvonly | inactive.
+export function directionByMid(sdp) {
+  const out = new Map();
+  let mid = null;
+  let direction = 'sendrecv';
+  const flush = () => { if (mid !== null) out.set(mid, direction); };
+  for (const line of sdp.split(/\r?\n/)) {
+    if (line.startsWith('m=')) { flush(); mid = null; direction = 'sendrecv'; }
+    else if (line.startsWith('a=mid:')) mid = line.slice(6).trim();
+    else if (/^a=(sendrecv|sendonly|recvonly|inactive)$/.test(line.trim())) direction = line.trim().slice(2);
+  }
+  flush();
+  return out;
+}
+
+// The id a session description gave an RTP header extension, or undefined.
+export function extensionId(sdp, uri) {
+  const m = sdp.match(new RegExp(`a=extmap:(\\d+)(?:/\\w+)? ${uri.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')}`));
+  return m ? Number(m[1]) : undefined;
+}
