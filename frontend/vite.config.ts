@@ -32,6 +32,9 @@ export default defineConfig(({ mode }) => {
               // The client's own shared code; the settings dialog and the update panel travel with the
               // chat route (they need its libraries).
               { name: 'kelvora-chat-shared', test: /src[\\/](foundation|realtime|desktop)[\\/](?!errors[\\/]sentryClient|settings[\\/]|update[\\/])/ },
+              // The conversation model (records, keys, cache edits, stores) is one piece: the chat route
+              // and every view loaded on demand share it, and split finer it would cost more than it saves.
+              { name: 'conversations-model', test: /src[\\/]conversations[\\/]model[\\/]/ },
             ],
           },
         },

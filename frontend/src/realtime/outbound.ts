@@ -56,14 +56,25 @@ export const currentChannel = (): OutboundChannel | null => currentSocket();
 /** Tells the watcher whenever the connection object is replaced or dropped. */
 export const subscribeChannel = subscribeSocket;
 
-function emitOn(channel: OutboundChannel | null, event: ClientEvent, payload: object): boolean {
+/** The server's answer to an event sent with an acknowledgement. */
+export interface EventAck {
+  ok?: boolean;
+  message?: string;
+  code?: string;
+  data?: unknown;
+}
+
+function emitOn(channel: OutboundChannel | null, event: ClientEvent, payload: object, onAck?: (reply: EventAck) => void): boolean {
   if (!channel) return false;
-  channel.emit(event, payload);
+  if (onAck) channel.emit(event, payload, (reply: unknown) => onAck(reply && typeof reply === 'object' ? (reply as EventAck) : {}));
+  else channel.emit(event, payload);
   return true;
 }
 
 export const sendChatMessage = (payload: ChatMessagePayload, channel = currentChannel()) => emitOn(channel, ClientEvents.sendMessage, payload);
-export const sendThreadMessage = (payload: ThreadMessagePayload, channel = currentChannel()) => emitOn(channel, ClientEvents.sendThreadMessage, payload);
+/** A thread message is acknowledged: the server refuses it there (slowmode) instead of echoing it. */
+export const sendThreadMessage = (payload: ThreadMessagePayload, channel = currentChannel(), onAck?: (reply: EventAck) => void) =>
+  emitOn(channel, ClientEvents.sendThreadMessage, payload, onAck);
 export const reactToMessage = (payload: ReactionPayload, channel = currentChannel()) => emitOn(channel, ClientEvents.react, payload);
 export const unreactToMessage = (payload: ReactionPayload, channel = currentChannel()) => emitOn(channel, ClientEvents.unreact, payload);
 export const reportReadAll = (payload: ReadAllPayload, channel = currentChannel()) => emitOn(channel, ClientEvents.readAll, payload);

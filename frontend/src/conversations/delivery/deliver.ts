@@ -31,6 +31,8 @@ export type UploadFiles = (storageSpaceId: string, files: File[], onProgress: (l
 export interface DeliveryDeps {
   socket: Emitter | null | undefined;
   upload: UploadFiles;
+  /** The server refused the message in its acknowledgement (a thread's slowmode), with its text. */
+  onRefused?: (tempId: string, message: string) => void;
 }
 
 export class NoStorageSpaceError extends Error {
@@ -131,7 +133,10 @@ export async function deliverMessage(
   }
 
   const built = buildSendEvent(message, conversation, attachmentsIds);
-  if (built.event === ClientEvents.sendThreadMessage) sendThreadMessage(built.payload, socket);
+  if (built.event === ClientEvents.sendThreadMessage)
+    sendThreadMessage(built.payload, socket, (reply) => {
+      if (reply.ok === false) deps.onRefused?.(tempId, reply.message ?? '');
+    });
   else sendChatMessage(built.payload, socket);
   uploadStore.setInFlight(tempId, false);
   return true;

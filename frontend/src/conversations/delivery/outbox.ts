@@ -11,6 +11,7 @@ import { deliverMessage, isThreadMessage, retryDelivery, type Emitter, type Uplo
 import { setReconnectHandler } from './reconnect';
 import { uploadFiles } from './uploadFiles';
 import { uploadStore } from './uploadStore';
+import { toast } from '../../foundation/shell/toast';
 
 /** The UploadState error of a message the server never answered: drawn as "not sent" with Retry. */
 export const NOT_DELIVERED = 'not-delivered';
@@ -75,9 +76,20 @@ function watchEcho(tempId: TempMessageId, entry: Entry): void {
   entry.timer = setTimeout(() => void reconcile(tempId), entry.deps.echoWaitMs);
 }
 
+/** The server said no (a thread's slowmode): the message shows as not sent, with the server's reason. */
+function refused(tempId: TempMessageId, message: string): void {
+  const entry = entries.get(tempId);
+  if (entry?.timer) clearTimeout(entry.timer);
+  if (entry) entry.timer = undefined;
+  // Stays in flight so nothing but Retry sends it again.
+  uploadStore.setInFlight(tempId, true);
+  uploadStore.set(tempId, { isPending: false, error: NOT_DELIVERED });
+  if (message) toast.error(message);
+}
+
 async function deliver(tempId: TempMessageId, entry: Entry, mode: 'first' | 'retry'): Promise<void> {
   const socket = await channelReady();
-  const deps = { socket, upload: entry.deps.upload };
+  const deps = { socket, upload: entry.deps.upload, onRefused: refused };
   const sent = mode === 'retry' ? await retryDelivery(entry.message, entry.conversation, deps) : await deliverMessage(entry.message, entry.conversation, deps, 'first');
   if (!sent) return;
   entry.emittedLive = connectionState() === 'connected';

@@ -18,6 +18,7 @@ import { readListWidth, writeListWidth } from './listWidth';
 import { railTabs, sectionOf } from './railTabs';
 import { ResizeHandle } from './ResizeHandle';
 import { RowMenu } from './RowMenu';
+import { ThreadRowsSlot } from '../threads';
 
 registerCategoryModals();
 
@@ -123,6 +124,7 @@ export function ConversationListPane({ showUserBar = true }: ConversationListPan
           <RowMenu conversation={conversation} chatType={listSection}>
             <ConversationRow conversation={conversation} selected={selectedId === id} focusable={focusId === id} me={me} onSelect={onSelect} />
           </RowMenu>
+          {listSection === 'cases' && conversation.has_threads && <ThreadRowsSlot parent={conversation} />}
         </Fragment>
       );
     });

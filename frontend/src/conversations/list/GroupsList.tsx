@@ -25,6 +25,7 @@ import { ConversationRow, type ConversationRowProps } from './ConversationRow';
 import { blockEndSlot, categoriesEndSlot, groupSlotOf, parseSlotId, slotBeforeCategory, slotBeforeGroup, slotId } from './dropSlots';
 import { conversationTitle, groupsByCategory, type ChatLabel, type Conversation } from './fromModel';
 import { RowMenu } from './RowMenu';
+import { ThreadRowsSlot } from '../threads';
 import { useReorderGroups, useReorderLabels } from './useReorder';
 
 type RowBase = Pick<ConversationRowProps, 'me' | 'onSelect'>;
@@ -131,6 +132,7 @@ export function GroupsList({ groups, labels, selectedId, focusId, canReorder, me
         <RowMenu conversation={group} chatType="groups">
           <ConversationRow conversation={group} selected={selectedId === id} focusable={focusId === id} me={me} onSelect={onSelect} />
         </RowMenu>
+        {group.has_threads && <ThreadRowsSlot parent={group} />}
       </DraggableGroup>
     );
   };

@@ -19,6 +19,9 @@ function useChatViewInputs(inputs: ChatViewInputs) {
     if (applied.current) return;
     applied.current = true;
     const ids = activeIdsOf(inputs);
+    // A thread's link opens its parent's section with the thread in place of the parent.
+    if (ids.currentChatContent === 'group-threads') ids.currentChatContent = 'groups';
+    if (ids.currentChatContent === 'cases-threads') ids.currentChatContent = 'cases';
     if (Object.keys(ids).length) useActiveConversation.getState().apply(ids);
     const jump = jumpOf(inputs);
     if (jump) useJumpTarget.getState().setJumpTarget(jump.chatType, { chatId: jump.chatId, messageId: jump.messageId });

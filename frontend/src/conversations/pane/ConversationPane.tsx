@@ -11,6 +11,9 @@ import { PaneHeader } from './PaneHeader';
 import { ReadMark } from './ReadMark';
 import { PaneComposer, PaneRow } from './paneSlots';
 import { addVisited } from './visited';
+import { registerThreadModals, ThreadPaneSlot } from '../threads';
+
+registerThreadModals();
 
 const SECTION_OF: Record<ConversationChatType, ListSection> = {
   chat: 'chat',
@@ -21,8 +24,14 @@ const SECTION_OF: Record<ConversationChatType, ListSection> = {
 };
 
 /** The right side of the chat view: whatever conversation the section has selected. */
+const THREAD_TYPE: Partial<Record<ConversationChatType, ConversationChatType>> = { groups: 'group-threads', cases: 'cases-threads' };
+
 export function ConversationPane({ chatType }: { chatType: ConversationChatType }) {
   const activeId = useActiveConversation((state) => state[ACTIVE_FIELD[chatType]]);
+  const threadType = THREAD_TYPE[chatType];
+  // A thread of the section is open when its parent is not: it takes the parent's place.
+  const threadId = useActiveConversation((state) => (threadType ? state[ACTIVE_FIELD[threadType]] : null));
+  if (!activeId && threadId && threadType) return <ThreadPaneSlot threadId={threadId} chatType={threadType} />;
   if (!activeId) return <NoSelectedChat />;
   // A new conversation means a new pane: reading state, divider and reply draft start over.
   return (

@@ -1,7 +1,7 @@
 import { forwardRef, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Virtuoso, type ScrollerProps, type VirtuosoHandle } from 'react-virtuoso';
-import { useTimelineQuery } from '../model/messageTimeline';
+import { useTimelineQuery, type TimelineSource } from '../model/messageTimeline';
 import { firstUnreadMessage, isUnreadFor, visibleMessages } from '../model/timeline';
 import { idText, type ChatMessage, type Conversation, type ConversationChatType } from '../model/types';
 import { smoothScroll } from '../../foundation/ui/motion';
@@ -31,9 +31,14 @@ interface Props {
   conversation: Conversation | undefined;
   memberId: string;
   renderRow: (props: TimelineRowProps) => ReactNode;
+  /** Where the pages come from: a conversation's or a thread's cursor. */
+  source?: TimelineSource;
+  /** Drawn above the oldest message once no older page remains (a thread's opening block). */
+  top?: ReactNode;
 }
 
 interface TimelineContext {
+  top?: ReactNode;
   hasOlder: boolean;
   olderFailed: boolean;
   setMarker: (element: HTMLDivElement | null) => void;
@@ -48,7 +53,7 @@ interface TimelineContext {
  * one. After a failed page it shows the error with Retry in the same place.
  */
 function OlderMarker({ context }: { context?: TimelineContext }) {
-  if (!context?.hasOlder) return <div className="h-4" />;
+  if (!context?.hasOlder) return context?.top ? <>{context.top}</> : <div className="h-4" />;
   return (
     <div ref={context.setMarker} className="flex h-12 items-center justify-center gap-3 text-ink-3" data-testid="older-marker" data-failed={context.olderFailed || undefined}>
       {context.olderFailed ? (
@@ -86,9 +91,9 @@ const keyOf = (message: ChatMessage) => idText(message.id) || `temp:${message.te
  * The virtualized list of one conversation: only rows near the viewport are in the document;
  * older pages are prepended by moving Virtuoso's first index back, so nothing jumps.
  */
-export function MessageTimeline({ conversationId, chatType, conversation, memberId, renderRow }: Props) {
+export function MessageTimeline({ conversationId, chatType, conversation, memberId, renderRow, source = 'chat', top }: Props) {
   const { t } = useTranslation();
-  const query = useTimelineQuery(conversationId);
+  const query = useTimelineQuery(conversationId, source);
   const { data, hasNextPage, isFetchingNextPage, isFetchNextPageError, fetchNextPage, isPending, isError, refetch } = query;
   const messages = useMemo(() => visibleMessages(data), [data]);
   const keys = useMemo(() => messages.map(keyOf), [messages]);
@@ -261,7 +266,15 @@ export function MessageTimeline({ conversationId, chatType, conversation, member
 
   if (isPending) return <TimelineSkeleton />;
   if (isError && messages.length === 0) return <TimelineError onRetry={() => void refetch()} />;
-  if (messages.length === 0) return <TimelineEmpty />;
+  if (messages.length === 0)
+    return top ? (
+      <div className="min-h-0 flex-1 overflow-y-auto">
+        {top}
+        <TimelineEmpty />
+      </div>
+    ) : (
+      <TimelineEmpty />
+    );
 
   return (
     <div className="relative min-h-0 flex-1" data-testid="message-timeline" data-first-unread={dividerKey ?? ''} data-loaded={messages.length} data-has-older={hasNextPage ? 'true' : 'false'}>
@@ -282,6 +295,7 @@ export function MessageTimeline({ conversationId, chatType, conversation, member
         // Rows mount and unmount while scrolling; arrivals are spoken by the announcer instead.
         aria-live="off"
         context={{
+          top,
           hasOlder: !!hasNextPage,
           olderFailed: isFetchNextPageError && !isFetchingNextPage,
           setMarker: setMarkerEl,

@@ -17,6 +17,7 @@ import { chatKeys, isConversationOnline, type Conversation, type ConversationCha
 import { nameColor } from '../../foundation/ui/nameColor';
 import { otherParticipantId } from './participants';
 import { caseViewId, memberCardId } from '../records/ids';
+import { ThreadsButtonSlot } from '../threads';
 
 interface Props {
   conversation: Conversation;
@@ -114,6 +115,7 @@ export function PaneHeader({ conversation, chatType, detailsOpen, onToggleDetail
             <Users className="size-[18px]" />
           </button>
         )}
+        {!isPrivate && <ThreadsButtonSlot parentId={String(conversation.id)} />}
         {isPrivate && (
           <button
             type="button"
