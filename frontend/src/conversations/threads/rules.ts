@@ -60,7 +60,7 @@ export function mayRemoveFromThread(
   actor: ThreadActor,
 ): boolean {
   if (!thread || idText(thread.chat_id) === '' || message.message_type === 'system') return false;
-  if (idText(message.sender_id) === '' || sameId(message.sender_id, actor.memberId)) return false;
+  if (idText(message.sender_id) === '') return false;
   const creator = message.thread?.created_by?.id ?? (thread.created_by as { id?: Id } | null | undefined)?.id;
   return isThreadManager(creator, actor);
 }
