@@ -43,9 +43,10 @@ export class Room {
   }
 
   addParticipant(participant) {
+    // Added before the earlier connection of the same identity goes, so the room never empties.
     const previous = this.byIdentity(participant.identity);
-    if (previous) this.removeParticipant(previous, 'duplicate identity', DisconnectReason.DUPLICATE_IDENTITY);
     this.participants.set(participant.sid, participant);
+    if (previous) this.removeParticipant(previous, 'duplicate identity', DisconnectReason.DUPLICATE_IDENTITY);
     this.broadcastUpdate(participant);
     this.notify('participant_joined', participant);
     for (const other of this.others(participant)) {

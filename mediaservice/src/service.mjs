@@ -26,6 +26,10 @@ export class MediaService {
     this.webhooks = new Webhooks(config, log);
     this.egress = new EgressManager(this, log);
     this.http = http.createServer((req, res) => this.onRequest(req, res));
+    // Idle keep-alive connections outlive the callers' own idle timers, so a caller never
+    // reuses a connection at the moment this side closes it.
+    this.http.keepAliveTimeout = 65_000;
+    this.http.headersTimeout = 66_000;
     this.wss = new WebSocketServer({ noServer: true, maxPayload: MAX_MESSAGE_BYTES });
     this.http.on('upgrade', (req, socket, head) => this.onUpgrade(req, socket, head));
   }

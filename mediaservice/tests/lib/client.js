@@ -41,9 +41,12 @@ window.mediaTest = {
       tracks: [...p.trackPublications.values()].map((t) => ({ source: t.source, subscribed: t.isSubscribed, muted: t.isMuted })),
     }));
   },
-  probe(identity, source) {
+  // What the receiver decoded of that participant's track: frames, and the audio level (0..1).
+  async probe(identity, source) {
     const p = probes.get(`${identity}/${source}`);
-    return p ? { frames: p.frames(), level: p.level(), firstFrameAt: p.firstFrameAt } : null;
+    if (!p) return null;
+    const s = await inbound(p.track);
+    return { frames: s?.framesDecoded ?? 0, level: s?.audioLevel ?? 0, energy: s?.totalAudioEnergy ?? 0, packets: s?.packetsReceived ?? 0, firstFrameAt: p.firstFrameAt };
   },
   events: () => events.slice(),
   state: () => room?.state,
@@ -54,39 +57,25 @@ window.mediaTest = {
 function attachProbe(track, participant) {
   const key = `${participant.identity}/${track.source}`;
   events.push(`subscribed ${key}`);
+  // The element plays the track as the app would; the receiver's statistics say what was decoded.
+  const element = track.attach();
+  // Audio is played (the receiver measures its level only on the way out); video stays silent.
+  element.muted = track.kind === Track.Kind.Video;
+  const probe = { track, firstFrameAt: null };
   if (track.kind === Track.Kind.Video) {
-    const video = track.attach();
-    video.muted = true;
-    video.width = 160;
-    document.getElementById('tiles').appendChild(video);
-    let frames = 0;
-    const probe = { frames: () => frames, level: () => 0, firstFrameAt: null };
-    const onFrame = () => {
-      frames += 1;
-      if (probe.firstFrameAt === null) probe.firstFrameAt = performance.now();
-      video.requestVideoFrameCallback(onFrame);
-    };
-    video.requestVideoFrameCallback(onFrame);
-    video.play().catch(() => {});
-    probes.set(key, probe);
-  } else {
-    // The level of the received stream itself, read through Web Audio.
-    const ctx = new AudioContext();
-    const source = ctx.createMediaStreamSource(new MediaStream([track.mediaStreamTrack]));
-    const analyser = ctx.createAnalyser();
-    analyser.fftSize = 2048;
-    source.connect(analyser);
-    const samples = new Float32Array(analyser.fftSize);
-    // Chromium plays a remote WebRTC stream into Web Audio only once an element plays it too.
-    const audio = track.attach();
-    audio.muted = true;
-    audio.play().catch(() => {});
-    ctx.resume().catch(() => {});
-    let peak = 0;
-    setInterval(() => {
-      analyser.getFloatTimeDomainData(samples);
-      for (const s of samples) peak = Math.max(peak, Math.abs(s));
-    }, 50);
-    probes.set(key, { frames: () => 0, level: () => peak, firstFrameAt: null });
+    element.width = 160;
+    const onFrame = () => { if (probe.firstFrameAt === null) probe.firstFrameAt = performance.now(); };
+    element.requestVideoFrameCallback(onFrame);
   }
+  document.getElementById('tiles').appendChild(element);
+  element.play().catch(() => {});
+  probes.set(key, probe);
 }
+
+async function inbound(track) {
+  const report = await track.receiver?.getStats();
+  let found = null;
+  report?.forEach((s) => { if (s.type === 'inbound-rtp' && s.kind === track.kind) found = s; });
+  return found;
+}
+window.mediaTestRaw = async (identity, source) => inbound(probes.get(`${identity}/${source}`).track);
