@@ -1,16 +1,23 @@
-import { useId, useState } from 'react';
+import { useId, useMemo } from 'react';
 import { useTranslation } from 'react-i18next';
-import { COUNTRIES, joinPhone, splitPhone } from './phoneNumber';
+import { usePhoneInput } from 'react-international-phone';
+import { countryChoices, DEFAULT_COUNTRY, storedPhone } from './phoneNumber';
 
-/** An international number: the country's code chosen from a list, the rest typed. */
+/** An international number: the country chosen from a list (or guessed from what is typed), the rest typed and formatted. */
 export function PhoneField({ label, value, onChange, error }: { label: string; value: string; onChange(next: string): void; error?: string }) {
   const { t, i18n } = useTranslation();
   const id = useId();
-  const parsed = splitPhone(value);
-  // With no number typed yet, the chosen country lives here.
-  const [chosen, setChosen] = useState(parsed.country);
-  const country = value ? parsed.country : chosen;
-  const national = parsed.national;
+  const choices = useMemo(() => countryChoices(i18n.language), [i18n.language]);
+  const { inputValue, country, setCountry, handlePhoneValueChange, inputRef } = usePhoneInput({
+    defaultCountry: DEFAULT_COUNTRY,
+    value,
+    // The code sits in the list beside the field, so the field holds the national part only.
+    disableDialCodeAndPrefix: true,
+    onChange: (data) => {
+      const next = storedPhone(data.phone, data.country.dialCode);
+      if (next !== value) onChange(next);
+    },
+  });
   const border = error ? 'border-destructive' : 'border-line focus-within:border-primary';
   return (
     <div className="flex flex-col gap-1.5">
@@ -21,29 +28,26 @@ export function PhoneField({ label, value, onChange, error }: { label: string; v
         <select
           aria-label={t('Profile.country')}
           data-testid="phone-country"
-          value={country.iso}
-          onChange={(event) => {
-            const next = COUNTRIES.find((item) => item.iso === event.target.value) ?? country;
-            setChosen(next);
-            onChange(joinPhone(next, national));
-          }}
+          value={country.iso2}
+          onChange={(event) => setCountry(event.target.value as typeof country.iso2)}
           className="w-44 shrink-0 border-e border-line bg-surface-2 px-2 text-sm outline-none dark:border-white/10 dark:bg-white/5"
         >
-          {COUNTRIES.map((item) => (
-            <option key={item.iso} value={item.iso}>
-              {`+${item.dial}  ${i18n.language === 'ar' ? item.ar : item.en}`}
+          {choices.map((choice) => (
+            <option key={choice.iso2} value={choice.iso2}>
+              {`+${choice.dialCode}  ${choice.name}`}
             </option>
           ))}
         </select>
         <input
           id={id}
+          ref={inputRef}
           type="tel"
           inputMode="tel"
           autoComplete="tel-national"
           name="phone"
-          value={national}
+          value={inputValue}
           aria-invalid={error ? true : undefined}
-          onChange={(event) => onChange(joinPhone(country, event.target.value))}
+          onChange={handlePhoneValueChange}
           className="min-w-0 flex-1 bg-transparent px-3 text-[15px] text-ink outline-none dark:text-white"
         />
       </div>

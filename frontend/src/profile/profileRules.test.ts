@@ -1,6 +1,5 @@
 import { describe, expect, it } from 'vitest';
 import { creatingBlocked, listParamsFrom, openLeave, rejectionReasonOf, type LeaveRequest } from './leaveRules';
-import { joinPhone, splitPhone, COUNTRIES } from './phoneNumber';
 import { accountDefaults, passwordSchema } from './accountForm';
 import { initialsOf } from './initials';
 
@@ -45,29 +44,6 @@ describe('leave request rules', () => {
   it('the list request takes only the leaveRequestsIndex_ parameters, prefix removed', () => {
     const search = new URLSearchParams('leaveRequestsIndex_status=pending&profile_leave_requests_page=3&leaveRequestsIndex_=x&other=1');
     expect(listParamsFrom(search)).toEqual({ status: 'pending' });
-  });
-});
-
-describe('phone numbers', () => {
-  it.each([
-    ['', 'SA', ''],
-    ['+966 501234567', 'SA', '501234567'],
-    ['+971-50-123-4567', 'AE', '501234567'],
-    ['+1 (202) 555-0100', 'US', '2025550100'],
-    ['+20 1001234567', 'EG', '1001234567'],
-    ['0501234567', 'SA', '0501234567'],
-  ])('%s splits into %s and %s', (value, iso, national) => {
-    const parts = splitPhone(value);
-    expect([parts.country.iso, parts.national]).toEqual([iso, national]);
-  });
-
-  it.each([
-    ['SA', '0501234567', '+966 501234567'],
-    ['AE', '50 123 4567', '+971 501234567'],
-    ['SA', '', ''],
-    ['SA', '0', ''],
-  ])('%s with %s is stored as %s', (iso, national, stored) => {
-    expect(joinPhone(COUNTRIES.find((country) => country.iso === iso)!, national)).toBe(stored);
   });
 });
 
