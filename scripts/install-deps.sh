@@ -31,7 +31,7 @@ if ! node -e 'const [a,b]=process.versions.node.split(".").map(Number);process.e
 fi
 
 # npm packages, from each committed lock file; skipped while the lock file is unchanged.
-for dir in frontend devserver/tests/js; do
+for dir in frontend devserver/tests/js mediaservice; do
   [ -f "$dir/package-lock.json" ] || continue
   stamp="$dir/node_modules/.lock-stamp"
   sum="$(sha256sum "$dir/package-lock.json" | cut -d' ' -f1)"

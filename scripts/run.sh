@@ -10,8 +10,20 @@ DEVSERVER="$BUILD_DIR/devserver/kelvora-devserver"
 DESKTOP="${KELVORA_DESKTOP:-$BUILD_DIR/desktop/kelvora-chat}"
 
 server_pid=""
-cleanup() { [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true; }
+media_pid=""
+cleanup() {
+  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
+  [ -n "$media_pid" ] && kill "$media_pid" 2>/dev/null || true
+}
 trap cleanup EXIT INT TERM
+
+# The development media service for calls; its room events go to the devserver's webhook.
+MEDIA_PORT="${MEDIA_PORT:-7880}"
+if [ -d mediaservice/node_modules ]; then
+  MEDIA_PORT="$MEDIA_PORT" MEDIA_WEBHOOK_URL="${MEDIA_WEBHOOK_URL:-http://127.0.0.1:$PORT/__media/webhook}" \
+    node mediaservice/src/main.mjs &
+  media_pid=$!
+fi
 
 if [ -x "$DEVSERVER" ]; then
   mkdir -p "$DATA_DIR"

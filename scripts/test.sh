@@ -17,6 +17,7 @@ has_script() { [ -f "$1/package.json" ] && node -e "process.exit(require('./$1/p
 suite "C++ (ctest)" ctest --test-dir "$BUILD_DIR" --output-on-failure -j2
 if has_script frontend check:layers; then suite "client import layers" npm --prefix frontend run --silent check:layers; fi
 if has_script frontend test:unit; then suite "client unit (vitest)" npm --prefix frontend run --silent test:unit; fi
+if has_script mediaservice test; then suite "media service" npm --prefix mediaservice run --silent test; fi
 if has_script devserver/tests/js test; then suite "devserver conformance" npm --prefix devserver/tests/js run --silent test; fi
 if has_script frontend test:e2e; then suite "browser end-to-end" npm --prefix frontend run --silent test:e2e; fi
 if [ -x desktop/tests/e2e/run.sh ]; then suite "desktop end-to-end" desktop/tests/e2e/run.sh; fi
