@@ -1,7 +1,7 @@
 import { Download } from 'lucide-react';
 import type { MessageAttachment } from '../model/types';
 import { FileBadge } from './FileBadge';
-import { attachmentMime, attachmentName, attachmentSize, formatFileSize } from './files';
+import { attachmentMime, attachmentName, attachmentSize, formatAttachmentSize } from './files';
 import { useDownload } from './useDownload';
 import type { RowT } from './useRowLocale';
 
@@ -19,7 +19,7 @@ export function FileCard({ attachment, t }: { attachment: MessageAttachment; t: 
       <FileBadge name={name} mime={attachmentMime(attachment)} />
       <span className="min-w-0 flex-1">
         <span className="block truncate text-sm font-medium text-ink group-hover/file:underline dark:text-zinc-100 [unicode-bidi:plaintext] ltr:text-left rtl:text-right">{name}</span>
-        <span className="block text-xs text-ink-3 [unicode-bidi:plaintext] ltr:text-left rtl:text-right dark:text-zinc-400">{formatFileSize(attachmentSize(attachment))}</span>
+        <span className="block text-xs text-ink-3 [unicode-bidi:plaintext] ltr:text-left rtl:text-right dark:text-zinc-400">{formatAttachmentSize(attachmentSize(attachment))}</span>
       </span>
       <Download size={18} className="shrink-0 text-ink-3 group-hover/file:text-primary dark:text-zinc-400" aria-label={t('Chat.download')} />
     </button>

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { formatFileSize, isTextAttachment, splitAttachments } from './files';
+import { formatAttachmentSize, isTextAttachment, splitAttachments } from './files';
 
 describe('file sizes', () => {
   it.each([
@@ -13,7 +13,7 @@ describe('file sizes', () => {
     [undefined, '0 B'],
     [Number.NaN, '0 B'],
   ])('%s bytes', (bytes, expected) => {
-    expect(formatFileSize(bytes)).toBe(expected);
+    expect(formatAttachmentSize(bytes)).toBe(expected);
   });
 });
 

@@ -8,7 +8,7 @@ const KIB = 1024;
 const MIB = 1024 * 1024;
 
 /** "512 B", "1.50 KB", "2.00 MB". */
-export function formatFileSize(bytes: number | null | undefined): string {
+export function formatAttachmentSize(bytes: number | null | undefined): string {
   const size = typeof bytes === 'number' && Number.isFinite(bytes) && bytes > 0 ? bytes : 0;
   if (size < KIB) return `${Math.round(size)} B`;
   if (size < MIB) return `${(size / KIB).toFixed(2)} KB`;

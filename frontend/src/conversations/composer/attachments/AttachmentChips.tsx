@@ -1,7 +1,7 @@
 import { X } from 'lucide-react';
 import { useEffect, useMemo } from 'react';
 import { useTranslation } from 'react-i18next';
-import { BADGE_CLASSES, badgeTone, fileExtension, formatFileSize } from '../../render/files';
+import { BADGE_CLASSES, badgeTone, fileExtension, formatAttachmentSize } from '../../render/files';
 
 interface AttachmentChipsProps {
   files: readonly File[];
@@ -36,7 +36,7 @@ export function AttachmentChips({ files, onRemove }: AttachmentChipsProps) {
               {file.name}
             </span>
             <span className="block text-xs text-ink-3" dir="ltr">
-              {formatFileSize(file.size)}
+              {formatAttachmentSize(file.size)}
             </span>
           </span>
           <button
