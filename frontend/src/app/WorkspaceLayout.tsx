@@ -6,6 +6,7 @@ import { useConnectionStatus } from '../realtime/useRealtime';
 import { QueryKeys } from '../foundation/query/queryKeys';
 import { VisitedRefreshers } from '../conversations/pane/VisitedRefreshers';
 import { ModalHost } from '../foundation/shell/ModalHost';
+import { CallLayer } from '../calls';
 import { useDefaultCurrency } from './useDefaultCurrency';
 
 /** Keeps conversation lists fresh when the window comes back or the connection does. */
@@ -41,6 +42,7 @@ export function WorkspaceLayout() {
         <Outlet />
       </div>
       <ModalHost />
+      <CallLayer />
       <VisitedRefreshers />
     </div>
   );

@@ -6,10 +6,12 @@ import { ChatRoute as ConversationsRoute } from '../conversations/pane/ChatRoute
 import { registerGroupModals } from '../conversations/list/groupModals';
 import { registerRecordModals } from '../conversations/records';
 import { UpdatePanelArea, type UpdatePanelHandle } from '../desktop/update';
+import { wireCalls } from './callWiring';
 
 // The member card, the case view and the group deletion that conversations open (they load when first opened).
 registerRecordModals();
 registerGroupModals();
+wireCalls();
 
 // The dialog (tabs, appearance, language) loads when first opened: it is not part of the route's start.
 const LazySettingsDialog = lazy(() => import('../desktop/settings/SettingsDialog').then((module) => ({ default: module.SettingsDialog })));

@@ -49,6 +49,16 @@ export const SERVER_EVENTS = [
   'leave-request-mutation',
   'workflow-mutation',
   'pin-workflow',
+  // calls
+  'video-chat:session:start',
+  'video-chat:session:end',
+  'video-chat:participant:joined',
+  'video-chat:participant:left',
+  'video-chat:microphone:toggled',
+  'video-chat:recording:started',
+  'video-chat:recording:stopping',
+  'video-chat:recording:completed',
+  'video-chat:recording:failed',
 ] as const;
 
 export type ServerEvent = (typeof SERVER_EVENTS)[number];
