@@ -1,5 +1,7 @@
 import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
 import { Suspense } from 'react';
+import { MessagesSquare } from 'lucide-react';
+import { useTranslation } from 'react-i18next';
 import { useSession } from '../../session/session';
 import { MessageRowProvider } from '../render/environment';
 import { useChatDetailsQuery } from '../model/conversationDetails';
@@ -50,7 +52,7 @@ export function ThreadPane({ threadId, chatType }: { threadId: string; chatType:
     closeTimer.current = setTimeout(() => leaveThreadView(threadId), CLOSE_DELAY_MS);
   };
 
-  if (!thread) return details.isError ? <PaneSkeleton /> : <PaneSkeleton />;
+  if (!thread) return details.isError ? <ThreadMissing onClose={() => leaveThreadView(threadId)} /> : <PaneSkeleton />;
   return (
     <div
       className={`flex h-full min-w-0 flex-1 transition-[transform,opacity] duration-300 ease-out motion-reduce:transition-none ${closing ? 'pointer-events-none opacity-0 ltr:translate-x-8 rtl:-translate-x-8' : ''}`}
@@ -80,4 +82,19 @@ export function ThreadPane({ threadId, chatType }: { threadId: string; chatType:
     </div>
   );
 }
+function ThreadMissing({ onClose }: { onClose: () => void }) {
+  const { t } = useTranslation();
+  return (
+    <div role="alert" className="flex h-full flex-1 flex-col items-center justify-center gap-4 p-8 text-center" data-testid="thread-missing">
+      <span className="flex size-12 items-center justify-center rounded-full bg-rose-50 text-rose-500 dark:bg-rose-500/15">
+        <MessagesSquare className="size-6" aria-hidden />
+      </span>
+      <p className="max-w-sm text-sm text-ink-2 dark:text-white/70">{t('Thread.notFound')}</p>
+      <button type="button" onClick={onClose} className="rounded-lg border border-line px-3 py-1.5 text-sm font-semibold text-primary hover:bg-primary-soft dark:border-white/15">
+        {t('Thread.back')}
+      </button>
+    </div>
+  );
+}
+
 export default ThreadPane;

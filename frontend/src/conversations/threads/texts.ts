@@ -1,6 +1,11 @@
 // Texts of threads, task threads, checklists and the task view. They load with the first thread
 // chunk (rows, view or dialog), so the chat route's start-up carries none of them.
 const en = {
+  Chat: {
+    'Create thread': 'Create thread',
+    'Create thread with task': 'Create thread with task',
+    'Remove from thread': 'Remove {{user}} from thread',
+  },
   Thread: {
     Thread: 'Thread',
     threads: 'Threads',
@@ -77,6 +82,7 @@ const en = {
     updating: 'Updating…',
     noMessages: 'No messages in this thread yet',
     taskBadge: 'Task',
+    notFound: 'This thread is not available. It may have been deleted, or you are not in its conversation.',
   },
   Task: {
     title: 'Task',
@@ -112,6 +118,11 @@ const en = {
 };
 
 const ar: typeof en = {
+  Chat: {
+    'Create thread': 'إنشاء سلسلة',
+    'Create thread with task': 'إنشاء سلسلة مع مهمة',
+    'Remove from thread': 'إزالة {{user}} من السلسلة',
+  },
   Thread: {
     Thread: 'سلسلة',
     threads: 'السلاسل',
@@ -188,6 +199,7 @@ const ar: typeof en = {
     updating: 'جارٍ التحديث…',
     noMessages: 'لا توجد رسائل في هذه السلسلة بعد',
     taskBadge: 'مهمة',
+    notFound: 'هذه السلسلة غير متاحة. ربما حُذفت، أو أنك لست عضوًا في محادثتها.',
   },
   Task: {
     title: 'مهمة',
