@@ -26,6 +26,8 @@ interface MessageFields {
   mentionedRoleIds: string[];
   mentionEveryone: boolean;
   replyToId?: string;
+  /** A forwarded message: the id of the message it carries (its content stays empty). */
+  forwardedFromMessageId?: string;
 }
 
 export interface ChatMessagePayload extends MessageFields {

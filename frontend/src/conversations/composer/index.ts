@@ -7,3 +7,5 @@ export { extractMentions, extractChecklist } from './markup/extract';
 export { Composer, type ComposerProps } from './Composer';
 export { useComposerEditor, type ComposerEditorOptions, type ComposerEditor } from './editor/useComposerEditor';
 export { buildOptimisticMessage, checklistItemsOf } from './sending/optimisticMessage';
+export { MentionMenu } from './mentions/MentionMenu';
+export { isTaskThread, isThreadConversation } from './sending/optimisticMessage';

@@ -1,5 +1,4 @@
 import { Suspense, useCallback, useEffect, useMemo, useState } from 'react';
-import { MessageRowProvider } from '../render/environment';
 import { useSession } from '../../session/session';
 import { ACTIVE_FIELD, useActiveConversation } from '../model/activeConversation';
 import { sameId, useChatDetailsQuery, useChatListQuery, type ChatMessage, type ConversationChatType, type ListSection } from '../model';
@@ -9,7 +8,7 @@ import { ComposerSkeleton, NoSelectedChat, PaneSkeleton } from './PaneStates';
 import { TimelineSkeleton } from './TimelineStates';
 import { PaneHeader } from './PaneHeader';
 import { ReadMark } from './ReadMark';
-import { PaneComposer, PaneRow } from './paneSlots';
+import { PaneActions, PaneComposer, PaneRow } from './paneSlots';
 import { addVisited } from './visited';
 import { registerThreadModals, ThreadPaneSlot } from '../threads';
 
@@ -64,7 +63,7 @@ function OpenConversation({ conversationId, chatType }: { conversationId: string
         <PaneHeader conversation={conversation} chatType={chatType} detailsOpen={detailsOpen} onToggleDetails={() => setDetailsOpen((open) => !open)} />
         {/* Rows and composer come from chunks of their own; each waits in its own place. */}
         <Suspense fallback={<TimelineSkeleton />}>
-          <MessageRowProvider onReply={setReplyTo} renderReadMark={renderReadMark}>
+          <PaneActions conversation={conversation} timelineId={conversationId} chatType={chatType} memberId={memberId} onReply={setReplyTo} renderReadMark={renderReadMark}>
             <MessageTimeline
               conversationId={conversationId}
               chatType={chatType}
@@ -72,7 +71,7 @@ function OpenConversation({ conversationId, chatType }: { conversationId: string
               memberId={memberId}
               renderRow={(row) => <PaneRow {...row} conversation={conversation} chatType={chatType} memberId={memberId} />}
             />
-          </MessageRowProvider>
+          </PaneActions>
         </Suspense>
         <Suspense fallback={<ComposerSkeleton />}>
           <PaneComposer conversation={conversation} replyTo={replyTo} onClearReply={clearReply} />

@@ -7,6 +7,7 @@ import type { ChatMessage, Conversation, ConversationChatType } from '../model';
 import type { TimelineRowProps } from './MessageTimeline';
 import type { MessageRow as MessageRowType } from '../render/MessageRow';
 import type { Composer as ComposerType } from '../composer/Composer';
+import type MessageActionsType from '../actions/MessageActions';
 
 /**
  * A component from a chunk loaded on demand. Unlike `React.lazy` it renders without suspending
@@ -34,12 +35,16 @@ function onDemand<P extends object>(load: () => Promise<ComponentType<P>>) {
 
 const rows = onDemand<ComponentProps<typeof MessageRowType>>(() => import('../render/MessageRow').then((module) => module.MessageRow));
 const composer = onDemand<ComponentProps<typeof ComposerType>>(() => import('../composer/Composer').then((module) => module.Composer));
+const actions = onDemand<ComponentProps<typeof MessageActionsType>>(() => import('../actions/MessageActions').then((module) => module.default));
 const MessageRow = rows.Slot;
 const Composer = composer.Slot;
+/** The message actions of a timeline (toolbar, menu, edit, delete, forward) around its rows. */
+export const PaneActions = actions.Slot;
 
-/** Starts both chunks now (no-op once they are loading or in). */
+/** Starts the chunks now (no-op once they are loading or in). */
 export function loadPaneParts(): void {
   rows.preload().catch(() => {});
+  actions.preload().catch(() => {});
   composer.preload().catch(() => {});
 }
 

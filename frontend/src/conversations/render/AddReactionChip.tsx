@@ -7,7 +7,8 @@ import { pickerTexts } from '../composer/emoji/pickerTexts';
 import type { RowLanguage } from './times';
 import type { RowT } from './useRowLocale';
 
-function PickerPanel({ language, onPick }: { language: RowLanguage; onPick: (emoji: string) => void }) {
+/** The emoji-mart picker, loaded on first use; `onPick` gets the character and the picker's id. */
+export function PickerPanel({ language, onPick }: { language: RowLanguage; onPick: (emoji: string, id?: string) => void }) {
   const { t } = useTranslation();
   const host = useRef<HTMLDivElement>(null);
   const [state, setState] = useState<'loading' | 'ready' | 'failed'>('loading');
@@ -31,7 +32,7 @@ function PickerPanel({ language, onPick }: { language: RowLanguage; onPick: (emo
           perLine: 8,
           emojiSize: 22,
           emojiButtonSize: 34,
-          onEmojiSelect: (emoji: { native?: string }) => emoji.native && pick.current(emoji.native),
+          onEmojiSelect: (emoji: { native?: string; id?: string }) => emoji.native && pick.current(emoji.native, emoji.id),
         }) as unknown as HTMLElement;
         // Never taller than the room the popover has: the whole picker stays on screen.
         element.style.height = 'min(435px, var(--radix-popover-content-available-height, 435px))';

@@ -51,6 +51,7 @@ export function MemberMessage({ message, conversation, currentMemberId, chatType
   const canOpenChat = !monitoring && idText(member?.chat_id) !== '' && senderId !== idText(currentMemberId);
   const hoverActions = environment.renderHoverActions;
   const readMark = environment.renderReadMark?.(message) ?? null;
+  const content = <MessageContent content={message.content} editedLabel={isEdited(message) ? t('Chat.edited') : ''} />;
 
   const onDoubleClick = environment.onReply
     ? () => {
@@ -116,7 +117,7 @@ export function MemberMessage({ message, conversation, currentMemberId, chatType
           {pending && message.temp_id ? <UploadStatus message={message} conversation={conversation} t={t} /> : null}
           <MessageAttachments attachments={message.attachments} t={t} />
           {message.checklist_items?.length && environment.renderChecklist ? environment.renderChecklist(message) : null}
-          <MessageContent content={message.content} editedLabel={isEdited(message) ? t('Chat.edited') : ''} />
+          {environment.renderContent ? environment.renderContent(message, content) : content}
           {message.reacts?.length ? <ReactionsRow message={message} currentMemberId={currentMemberId} conversationId={conversationId} t={t} language={language} /> : null}
         </div>
       </div>

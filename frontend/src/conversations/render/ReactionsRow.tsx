@@ -1,6 +1,7 @@
 import { useQueryClient } from '@tanstack/react-query';
 import { memo, useCallback } from 'react';
 import { AddReactionChip } from './AddReactionChip';
+import { useRowEnvironment } from './environment';
 import type { ChatMessage, Id } from '../model/types';
 import { hasReacted, toggleReaction } from './reactions';
 import type { RowLanguage } from './times';
@@ -16,9 +17,10 @@ interface Props {
 
 export const ReactionsRow = memo(function ReactionsRow({ message, currentMemberId, conversationId, t, language }: Props) {
   const client = useQueryClient();
+  const { onToggleReaction } = useRowEnvironment();
   const toggle = useCallback(
-    (react: string) => toggleReaction(client, { message, react, memberId: currentMemberId, conversationId }),
-    [client, message, currentMemberId, conversationId],
+    (react: string) => (onToggleReaction ? onToggleReaction(message, react) : void toggleReaction(client, { message, react, memberId: currentMemberId, conversationId })),
+    [client, message, currentMemberId, conversationId, onToggleReaction],
   );
   const reacts = message.reacts ?? [];
   if (reacts.length === 0) return null;

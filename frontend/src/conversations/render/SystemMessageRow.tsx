@@ -1,5 +1,5 @@
 import { GitBranch, Info, UserMinus, UserPlus } from 'lucide-react';
-import type { MouseEvent, ReactNode } from 'react';
+import { useState, type MouseEvent, type ReactNode } from 'react';
 import { Trans } from 'react-i18next';
 import type { ChatMessage, ConversationChatType, Id } from '../model/types';
 import { useRowEnvironment } from './environment';
@@ -35,7 +35,8 @@ function Link({ onClick, children }: { onClick: () => void; children?: ReactNode
 
 /** A notice written by the server: centred, no avatar; it can carry reactions. */
 export function SystemMessageRow({ message, time, fullTime, chatType, currentMemberId, conversationId, t, language }: Props) {
-  const { onContextMenu } = useRowEnvironment();
+  const { onContextMenu, renderHoverActions } = useRowEnvironment();
+  const [hovered, setHovered] = useState(false);
   const view = systemView(message);
   const timeNode = <time className="text-ink-3" dateTime={message.created_at} title={fullTime} />;
 
@@ -74,10 +75,13 @@ export function SystemMessageRow({ message, time, fullTime, chatType, currentMem
 
   return (
     <div
-      className="flex flex-col items-center px-4 pt-[17px] pb-0.5"
+      className="relative flex flex-col items-center px-4 pt-[17px] pb-0.5"
       onContextMenu={onContextMenu ? (event: MouseEvent) => onContextMenu(message, event) : undefined}
+      onMouseEnter={renderHoverActions ? () => setHovered(true) : undefined}
+      onMouseLeave={renderHoverActions ? () => setHovered(false) : undefined}
       data-testid="system-message"
     >
+      {renderHoverActions && hovered ? <div className="absolute end-4 top-1 z-10">{renderHoverActions(message)}</div> : null}
       <div className="flex max-w-[90%] items-start gap-2 rounded-2xl bg-surface-2 px-3.5 py-1.5 text-[13px] text-ink-2 dark:bg-white/[0.05] dark:text-zinc-300">
         <span className="mt-0.5 shrink-0 text-ink-3 dark:text-zinc-400">{icon}</span>
         <div className="min-w-0">{text}</div>

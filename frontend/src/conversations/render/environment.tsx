@@ -18,6 +18,10 @@ export interface MessageRowEnvironment {
   renderChecklist?: (message: ChatMessage) => ReactNode;
   /** The read mark of the member's own message, drawn beside its time. */
   renderReadMark?: (message: ChatMessage) => ReactNode;
+  /** The body of a message: `content` as drawn, or what replaces it (the editor while editing). */
+  renderContent?: (message: ChatMessage, content: ReactNode) => ReactNode;
+  /** A reaction chip or the picker toggled the member's reaction; without it the row toggles by itself. */
+  onToggleReaction?: (message: ChatMessage, react: string) => void;
 }
 
 const EMPTY_MEMBERS: ReadonlyMap<string, ChatMember> = new Map();
@@ -31,12 +35,12 @@ export type MessageRowProviderProps = Omit<MessageRowEnvironment, 'members' | 'p
  * Wrap a timeline in this once. Keep the callbacks stable (useCallback): a new value here
  * redraws every row.
  */
-export function MessageRowProvider({ children, onReply, onContextMenu, renderHoverActions, renderChecklist, renderReadMark }: MessageRowProviderProps) {
+export function MessageRowProvider({ children, onReply, onContextMenu, renderHoverActions, renderChecklist, renderReadMark, renderContent, onToggleReaction }: MessageRowProviderProps) {
   const lookup = useTeamLookupQuery();
   const members = lookup.data ?? EMPTY_MEMBERS;
   const value = useMemo(
-    () => ({ provided: true, members, onReply, onContextMenu, renderHoverActions, renderChecklist, renderReadMark }),
-    [members, onReply, onContextMenu, renderHoverActions, renderChecklist, renderReadMark],
+    () => ({ provided: true, members, onReply, onContextMenu, renderHoverActions, renderChecklist, renderReadMark, renderContent, onToggleReaction }),
+    [members, onReply, onContextMenu, renderHoverActions, renderChecklist, renderReadMark, renderContent, onToggleReaction],
   );
   return <RowEnvironment.Provider value={value}>{children}</RowEnvironment.Provider>;
 }
