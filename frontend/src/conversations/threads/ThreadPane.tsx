@@ -1,6 +1,9 @@
 import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
 import { Suspense } from 'react';
+import { useIsMutating } from '@tanstack/react-query';
 import { MessagesSquare } from 'lucide-react';
+import { Spinner } from '../../foundation/ui/Spinner';
+import { chatKeys } from '../model/keys';
 import { useTranslation } from 'react-i18next';
 import { useSession } from '../../session/session';
 import { MessageRowProvider } from '../render/environment';
@@ -32,6 +35,8 @@ export function ThreadPane({ threadId, chatType }: { threadId: string; chatType:
   const thread = fromList ?? details.data ?? undefined;
   // The row under the parent is where the unread count lives; a thread opened by link loads it.
   useActiveThreadsQuery(thread?.chat_id ? String(thread.chat_id) : null);
+  const { t } = useTranslation();
+  const updating = useIsMutating({ mutationKey: chatKeys.catchUp(threadId, true) }) > 0;
   const [membersOpen, setMembersOpen] = useState(false);
   const [closing, setClosing] = useState(false);
   const closeTimer = useRef<ReturnType<typeof setTimeout>>(undefined);
@@ -74,6 +79,12 @@ export function ThreadPane({ threadId, chatType }: { threadId: string; chatType:
             />
           </MessageRowProvider>
         </Suspense>
+        {updating && (
+          <div role="status" className="flex items-center justify-center gap-2 py-1 text-xs text-ink-3" data-testid="thread-updating-timeline">
+            <Spinner className="size-3 text-primary" />
+            {t('Thread.updating')}
+          </div>
+        )}
         <Suspense fallback={<ComposerSkeleton />}>
           <PaneComposer conversation={thread} replyTo={replyTo} onClearReply={clearReply} />
         </Suspense>

@@ -1,4 +1,6 @@
-import { forwardRef, type ComponentPropsWithoutRef } from 'react';
+import { useQueryClient } from '@tanstack/react-query';
+import { forwardRef, useEffect, type ComponentPropsWithoutRef } from 'react';
+import { prefetchTimeline } from '../model/messageTimeline';
 import { useTranslation } from 'react-i18next';
 import { CountBadge } from '../list/CountBadge';
 import { useActiveConversation } from '../model/activeConversation';
@@ -7,6 +9,7 @@ import { hasTask } from './rules';
 import { useActiveThreadsQuery } from './threadQueries';
 import { ThreadRowMenu } from './ThreadRowMenu';
 import { selectThread } from './threadWrites';
+import { preloadThreadPane } from './slots';
 
 function RowSkeleton() {
   return (
@@ -24,6 +27,7 @@ interface RowProps extends Omit<ComponentPropsWithoutRef<'button'>, 'onSelect'> 
 
 const ThreadRow = forwardRef<HTMLButtonElement, RowProps>(function ThreadRow({ thread, selected, last, className = '', ...rest }, ref) {
   const { t } = useTranslation();
+  const client = useQueryClient();
   const unread = thread.unread_count ?? 0;
   const mentions = thread.un_read_mentions_count ?? 0;
   return (
@@ -41,7 +45,11 @@ const ThreadRow = forwardRef<HTMLButtonElement, RowProps>(function ThreadRow({ t
         data-unread={unread}
         tabIndex={-1}
         aria-current={selected ? 'true' : undefined}
-        onClick={() => selectThread(thread)}
+        onClick={() => {
+          // The newest page is asked for before the view that shows it is drawn.
+          prefetchTimeline(client, thread.id, 'thread');
+          selectThread(thread);
+        }}
         className={`relative flex w-full items-center gap-2 rounded-md py-1.5 ps-2.5 pe-2 text-start outline-none focus-visible:ring-2 focus-visible:ring-primary/70 ${
           selected ? 'bg-primary-soft text-primary dark:bg-primary/25 dark:text-white' : 'hover:bg-surface-2 dark:hover:bg-white/5'
         } ${className}`}
@@ -69,6 +77,17 @@ const ThreadRow = forwardRef<HTMLButtonElement, RowProps>(function ThreadRow({ t
 export function ThreadRows({ parent }: { parent: Conversation }) {
   const { t } = useTranslation();
   const query = useActiveThreadsQuery(parent.id);
+  const shown = (query.data?.length ?? 0) > 0;
+  // Rows on screen: the thread view's code is fetched while nothing else is going on.
+  useEffect(() => {
+    if (!shown) return;
+    if (typeof window.requestIdleCallback === 'function') {
+      const handle = window.requestIdleCallback(preloadThreadPane, { timeout: 3000 });
+      return () => window.cancelIdleCallback(handle);
+    }
+    const timer = setTimeout(preloadThreadPane, 1500);
+    return () => clearTimeout(timer);
+  }, [shown]);
   const activeThread = useActiveConversation((state) => (idText(parent.case_id as string) !== '' || parent.type === 'case' ? state.activeCaseThreadId : state.activeGroupThreadId));
   if (query.isPending) {
     return (
