@@ -3,7 +3,7 @@ import { useState } from 'react';
 import type { MessageAttachment } from '../model/types';
 import { AllLinesDialog } from './AllLinesDialog';
 import { FileBadge } from './FileBadge';
-import { attachmentMime, attachmentName, attachmentSize, formatFileSize } from './files';
+import { attachmentMime, attachmentName, attachmentSize, formatAttachmentSize } from './files';
 import { NumberedLines } from './NumberedLines';
 import { previewView } from './textPreview';
 import { useAttachmentText } from './useAttachmentText';
@@ -55,7 +55,7 @@ export function TextFilePreview({ attachment, t }: { attachment: MessageAttachme
         <FileBadge name={name} mime={attachmentMime(attachment)} />
         <span className="min-w-0 flex-1">
           <span className="block truncate text-sm font-medium text-ink dark:text-zinc-100 [unicode-bidi:plaintext] ltr:text-left rtl:text-right">{name}</span>
-          <span className="block text-xs text-ink-3 [unicode-bidi:plaintext] ltr:text-left rtl:text-right dark:text-zinc-400">{formatFileSize(attachmentSize(attachment))}</span>
+          <span className="block text-xs text-ink-3 [unicode-bidi:plaintext] ltr:text-left rtl:text-right dark:text-zinc-400">{formatAttachmentSize(attachmentSize(attachment))}</span>
         </span>
         <button type="button" onClick={download} aria-label={t('Chat.download')} title={t('Chat.download')} className="rounded-md p-1.5 text-ink-3 hover:bg-surface hover:text-primary dark:hover:bg-white/10">
           <Download size={18} />

@@ -5,7 +5,7 @@ export { needsDaySeparator, startsBlock, messageDate, BLOCK_GAP_SECONDS } from '
 export { blockTime, clockTime } from './times';
 export { messageHtml, renderMessageContent, hasMarkup } from './content';
 export { toggleReaction, hasReacted } from './reactions';
-export { formatFileSize } from './files';
+export { formatAttachmentSize } from './files';
 export { imageGridCells } from './imageGrid';
 export { MessageContent } from './MessageContent';
 export { SenderAvatar } from './SenderAvatar';
