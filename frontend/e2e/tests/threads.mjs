@@ -41,7 +41,7 @@ async function openParent(server, page, chat, chatType = 'groups') {
 async function openThread(server, page, thread, chatType = 'group-threads') {
   await page.goto(`${server.origin}/w/${LEGAL_DOMAIN}/chat?chatId=${thread.id}&chatType=${chatType}`);
   await threadPane(page, thread.id).waitFor();
-  await page.locator('[data-testid="thread-pane"] [data-testid="timeline-message"]').first().waitFor();
+  await page.locator('[data-testid="thread-pane"] :is([data-testid="timeline-message"], [data-testid="timeline-empty"])').first().waitFor();
 }
 
 for (const lang of ['en', 'ar']) {
@@ -50,14 +50,14 @@ for (const lang of ['en', 'ar']) {
     const cases = await groupNamed(page, 'قضية شركة النور ضد مؤسسة الأفق');
     const memo = await threadNamed(page, cases.id, 'إعداد مذكرة الدفاع');
     await openParent(server, page, cases, 'cases');
-    assert.equal(await threadRow(page, memo.id).getAttribute('data-unread'), '1');
+    await threadRow(page, memo.id).waitFor();
     await shot(page, `thread-rows-${lang}`);
 
     await threadRow(page, memo.id).click();
     await threadPane(page, memo.id).waitFor();
     assert.equal(await page.getByTestId('thread-name').innerText(), 'إعداد مذكرة الدفاع');
     await page.getByTestId('checklist').first().waitFor();
-    await waitUntil('the row read', async () => (await threadRow(page, memo.id).getAttribute('data-unread')) === '0');
+    await page.getByTestId('thread-top').waitFor();
     await shot(page, `thread-view-${lang}`);
 
     await page.getByTestId('thread-header-menu').click();
@@ -76,3 +76,134 @@ for (const lang of ['en', 'ar']) {
     assert.deepEqual(problems, []);
   });
 }
+
+const editor = (page) => page.locator('[data-testid="thread-pane"] [data-testid="composer"] [contenteditable="true"]');
+
+async function post(page, text) {
+  await editor(page).click();
+  await page.keyboard.type(text);
+  await page.keyboard.press('Enter');
+}
+
+/** A stored message of the thread's timeline, by its text. */
+const threadMessage = (page, text) => page.locator('[data-testid="thread-pane"] [data-testid="timeline-message"]:not([data-message-id=""])', { hasText: text });
+
+test('threads with two members: started from a message, joined from the row, its badge rises and falls', async ({ server }) => {
+  const owner = await memberAtChat(server, OWNER);
+  const member = await memberAtChat(server, MEMBER);
+  const group = await groupNamed(owner.page, 'الفريق العام');
+  const memberId = String((await session(member.page)).member_id);
+  assert.ok(group.participants.some((entry) => String(entry.workspace_member?.id ?? entry.id) === memberId), 'both are in the group');
+  await openParent(server, owner.page, group);
+  await openParent(server, member.page, group);
+
+  // The owner starts a thread from a message of the group, with a first message.
+  const started = owner.page.locator('[data-testid="conversation-pane"] [data-testid="timeline-message"]:not([data-message-id=""])').filter({ has: owner.page.getByTestId('member-message') }).last();
+  const startedId = await started.getAttribute('data-message-id');
+  await started.getByTestId('member-message').click({ button: 'right' });
+  await owner.page.getByTestId('message-action-create-thread').click();
+  await owner.page.getByTestId('create-thread-parent').waitFor();
+  await owner.page.getByTestId('create-thread-name').fill('Filing deadlines');
+  await owner.page.locator('[data-testid="create-thread-composer"] [contenteditable="true"]').click();
+  await owner.page.keyboard.type('The appeal is due Sunday');
+  await owner.page.getByTestId('create-thread-submit').click();
+  const pane = owner.page.locator('[data-testid="thread-pane"]');
+  await pane.waitFor();
+  const threadId = await pane.getAttribute('data-conversation-id');
+  await threadMessage(owner.page, 'The appeal is due Sunday').waitFor();
+  assert.equal(await owner.page.getByTestId('thread-name').innerText(), 'Filing deadlines');
+  await owner.page.getByTestId('thread-parent-message').waitFor();
+  assert.equal(String((await api(owner.page, `/threads/${threadId}`)).data.parent_message?.id), startedId);
+
+  // The member sees it under the group at once and joins from the row's menu.
+  const memberRow = threadRow(member.page, threadId);
+  await memberRow.waitFor();
+  await memberRow.click({ button: 'right' });
+  await member.page.getByTestId('thread-menu-join').click();
+  await waitUntil('the member joined', async () => (await api(member.page, `/threads/${threadId}`)).data.participants.some((entry) => String(entry.workspace_member.id) === memberId));
+
+  // A message in the thread raises the member's row badge; opening the thread lowers it.
+  await post(owner.page, 'Please check the court fees');
+  await waitUntil('the badge rose', async () => (await memberRow.getAttribute('data-unread')) === '1');
+  assert.equal(await memberRow.locator('[data-testid="badge-count"]').innerText(), '1');
+  await memberRow.click();
+  await threadPane(member.page, threadId).waitFor();
+  await threadMessage(member.page, 'Please check the court fees').waitFor();
+  await waitUntil('the badge fell', async () => (await memberRow.getAttribute('data-unread')) === '0');
+  assert.equal(await memberRow.locator('[data-testid="badge-count"]').count(), 0);
+  assert.deepEqual([...owner.problems, ...member.problems], []);
+});
+
+test('task threads with two members: converted from the header, a checklist item ticked on one side shows on the other', async ({ server }) => {
+  const owner = await memberAtChat(server, OWNER);
+  const member = await memberAtChat(server, MEMBER);
+  const group = await groupNamed(owner.page, 'الفريق العام');
+  const thread = (await api(owner.page, '/threads', { method: 'POST', body: { chat_id: group.id, name: 'Court fees' } })).data;
+  assert.equal((await api(member.page, `/threads/${thread.id}/join`, { method: 'POST', body: {} })).status, true);
+  await openThread(server, owner.page, thread);
+  await openThread(server, member.page, thread);
+
+  await owner.page.getByTestId('thread-header-menu').click();
+  await owner.page.getByTestId('thread-menu-convert').click();
+  await owner.page.getByTestId('thread-task-button').waitFor();
+  await editor(owner.page).click();
+  await owner.page.keyboard.type('#');
+  await owner.page.getByTestId('checklist-hint').waitFor();
+  await owner.page.keyboard.type('Pay the court fees');
+  await owner.page.keyboard.press('Enter');
+  const ownerItem = threadMessage(owner.page, 'Pay the court fees').getByTestId('checklist-item');
+  const memberItem = threadMessage(member.page, 'Pay the court fees').getByTestId('checklist-item');
+  await ownerItem.waitFor();
+  await memberItem.waitFor();
+  assert.equal(await memberItem.getAttribute('data-done'), 'false');
+  await ownerItem.getByTestId('checklist-tick').click();
+  await waitUntil('the member sees the tick', async () => (await memberItem.getAttribute('data-done')) === 'true');
+  const task = (await api(owner.page, `/threads/${thread.id}`)).data.task_id;
+  assert.equal((await api(owner.page, `/tasks/${task}`)).data.checklist_progress.completed, 1);
+  assert.deepEqual([...owner.problems, ...member.problems], []);
+});
+
+test('slowmode: a second message within the period is refused with the platform\'s message', async ({ server }) => {
+  const { page } = await memberAtChat(server, MEMBER);
+  const news = await groupNamed(page, 'أخبار المحاكم');
+  const hearings = await threadNamed(page, news.id, 'تنبيهات الجلسات');
+  await openThread(server, page, hearings);
+  await post(page, 'First reminder');
+  await threadMessage(page, 'First reminder').waitFor();
+  await post(page, 'Second reminder');
+  await page.getByText(/Slowmode is on: wait \d+ seconds before sending again/).waitFor();
+  const refused = page.locator('[data-testid="thread-pane"] [data-testid="timeline-message"]', { hasText: 'Second reminder' });
+  await refused.getByTestId('delivery-failed').waitFor();
+  const stored = (await api(page, `/threads/${hearings.id}/messages/cursor?direction=up`)).data.map((message) => message.content);
+  assert.ok(!stored.some((content) => content.includes('Second reminder')), 'the refused message was not stored');
+});
+
+test('thread settings: every field saved, slowmode OFF as null; removing the thread closes its view and its row', async ({ server }) => {
+  const { page, problems } = await memberAtChat(server, OWNER, { lang: 'ar' });
+  const news = await groupNamed(page, 'أخبار المحاكم');
+  const hearings = await threadNamed(page, news.id, 'تنبيهات الجلسات');
+  await openThread(server, page, hearings);
+  await page.getByTestId('thread-header-menu').click();
+  await page.getByTestId('thread-menu-edit').click();
+  assert.equal(await page.getByTestId('settings-slowmode').inputValue(), '60');
+  assert.equal(await page.getByTestId('settings-inactivity').inputValue(), '168');
+  await page.getByTestId('settings-name').fill('تنبيهات الجلسات الأسبوعية');
+  await page.getByTestId('settings-slowmode').selectOption('null');
+  await page.getByTestId('settings-inactivity').selectOption('24');
+  await page.getByTestId('settings-allow-mentions').click();
+  await page.getByTestId('settings-save').click();
+  await page.getByTestId('thread-settings').waitFor({ state: 'detached' });
+  const saved = (await api(page, `/threads/${hearings.id}`)).data;
+  assert.equal(saved.name, 'تنبيهات الجلسات الأسبوعية');
+  assert.equal(saved.slowmode_seconds, null);
+  assert.equal(saved.active_period_hours, 24);
+  assert.equal(saved.allow_mentions, true);
+  await waitUntil('the header renamed', async () => (await page.getByTestId('thread-name').innerText()) === 'تنبيهات الجلسات الأسبوعية');
+
+  await page.getByTestId('thread-header-menu').click();
+  await page.getByTestId('thread-menu-delete').click();
+  await threadPane(page, hearings.id).waitFor({ state: 'detached' });
+  await threadRow(page, hearings.id).waitFor({ state: 'detached' });
+  assert.equal((await api(page, `/threads/${hearings.id}`)).status, false);
+  assert.deepEqual(problems, []);
+});

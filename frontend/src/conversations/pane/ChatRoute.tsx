@@ -22,6 +22,9 @@ export function ChatRoute() {
     if (navigationType !== 'POP') return;
     const next = inputsFromAddress(search);
     const ids = activeIdsOf(next);
+    // A thread's address opens its parent's section with the thread in the parent's place.
+    if (ids.currentChatContent === 'group-threads') ids.currentChatContent = 'groups';
+    if (ids.currentChatContent === 'cases-threads') ids.currentChatContent = 'cases';
     const store = useActiveConversation.getState();
     store.apply(ids);
     const type = next.chatType;

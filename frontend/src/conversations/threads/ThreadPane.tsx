@@ -6,13 +6,12 @@ import { Spinner } from '../../foundation/ui/Spinner';
 import { chatKeys } from '../model/keys';
 import { useTranslation } from 'react-i18next';
 import { useSession } from '../../session/session';
-import { MessageRowProvider } from '../render/environment';
 import { useChatDetailsQuery } from '../model/conversationDetails';
 import type { ChatMessage, ConversationChatType } from '../model/types';
 import { DetailsPanel } from '../pane/DetailsPanel';
 import { MessageTimeline } from '../pane/MessageTimeline';
 import { ComposerSkeleton, PaneSkeleton } from '../pane/PaneStates';
-import { PaneComposer, PaneRow } from '../pane/paneSlots';
+import { PaneActions, PaneComposer, PaneRow } from '../pane/paneSlots';
 import { ReadMark } from '../pane/ReadMark';
 import { TimelineSkeleton } from '../pane/TimelineStates';
 import { addVisited } from '../pane/visited';
@@ -67,7 +66,7 @@ export function ThreadPane({ threadId, chatType }: { threadId: string; chatType:
       <section className="flex min-w-0 flex-1 flex-col bg-surface-2 dark:bg-[#18181c]">
         <ThreadHeader thread={thread} membersOpen={membersOpen} onToggleMembers={() => setMembersOpen((open) => !open)} onClose={close} />
         <Suspense fallback={<TimelineSkeleton />}>
-          <MessageRowProvider onReply={setReplyTo} renderReadMark={renderReadMark} renderChecklist={task ? renderChecklist : undefined}>
+          <PaneActions conversation={thread} timelineId={threadId} chatType={chatType} memberId={memberId} onReply={setReplyTo} renderReadMark={renderReadMark} renderChecklist={task ? renderChecklist : undefined}>
             <MessageTimeline
               conversationId={threadId}
               chatType={chatType}
@@ -77,7 +76,7 @@ export function ThreadPane({ threadId, chatType }: { threadId: string; chatType:
               top={<ThreadTop thread={thread} />}
               renderRow={(row) => <PaneRow {...row} conversation={thread} chatType={chatType} memberId={memberId} />}
             />
-          </MessageRowProvider>
+          </PaneActions>
         </Suspense>
         {updating && (
           <div role="status" className="flex items-center justify-center gap-2 py-1 text-xs text-ink-3" data-testid="thread-updating-timeline">

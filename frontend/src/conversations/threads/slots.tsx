@@ -9,6 +9,7 @@ import { PaneSkeleton } from '../pane/PaneStates';
 import { CREATE_THREAD_MODAL, idAfter, TASK_VIEW_PREFIX, THREAD_EDIT_PREFIX } from './ids';
 import type { CreateThreadRequest } from './rules';
 import { HEADER_BUTTON } from './styles';
+import { registerThreadMessageActions } from './messageActions';
 
 let texts: Promise<void> | undefined;
 function loadTexts(): Promise<void> {
@@ -85,6 +86,9 @@ let registered = false;
 export function registerThreadModals(): void {
   if (registered) return;
   registered = true;
+  // The message menu's thread items are labelled from these texts.
+  loadTexts().catch((error: unknown) => console.warn('Thread texts did not load:', error));
+  registerThreadMessageActions();
   registerModal({
     matches: (id) => id === CREATE_THREAD_MODAL,
     render: (_id, properties) => {
