@@ -38,7 +38,7 @@ export default function EditInPlace({ message, conversation, onDone }: Props) {
   const suggestion = useSyncExternalStore(bridge.subscribe, bridge.get);
 
   saveRef.current = () => {
-    if (!editor) return;
+    if (!editor || editor.isDestroyed) return;
     const markup = editor.getHTML();
     if (!editIsSendable(markup, message)) return;
     onDone();
@@ -47,8 +47,14 @@ export default function EditInPlace({ message, conversation, onDone }: Props) {
     );
   };
 
+  // The caret goes to the end of the text once the editor is on the page; an instance the hook
+  // already replaced is left alone.
   useEffect(() => {
-    editor?.commands.focus('end');
+    if (!editor) return;
+    const frame = requestAnimationFrame(() => {
+      if (!editor.isDestroyed && editor.isInitialized) editor.commands.focus('end');
+    });
+    return () => cancelAnimationFrame(frame);
   }, [editor]);
 
   const onKeyDown = (event: KeyboardEvent) => {
