@@ -117,7 +117,7 @@ const en = {
   },
 };
 
-const ar: typeof en = {
+const ar: { [Section in keyof typeof en]: Record<keyof (typeof en)[Section], string> & Record<string, string> } = {
   Chat: {
     'Create thread': 'إنشاء سلسلة',
     'Create thread with task': 'إنشاء سلسلة مع مهمة',
@@ -154,14 +154,27 @@ const ar: typeof en = {
     nameRequired: 'أدخل اسمًا للسلسلة',
     Slowmode: 'الوضع البطيء',
     OFF: 'إيقاف',
+    // Arabic counts take the plural forms of the language: one, two, few (3-10), many (11-99), other.
     seconds_one: 'ثانية واحدة',
+    seconds_two: 'ثانيتان',
+    seconds_few: '{{count}} ثوانٍ',
+    seconds_many: '{{count}} ثانية',
     seconds_other: '{{count}} ثانية',
     minutes_one: 'دقيقة واحدة',
-    minutes_other: '{{count}} دقائق',
+    minutes_two: 'دقيقتان',
+    minutes_few: '{{count}} دقائق',
+    minutes_many: '{{count}} دقيقة',
+    minutes_other: '{{count}} دقيقة',
     hours_one: 'ساعة واحدة',
-    hours_other: '{{count}} ساعات',
+    hours_two: 'ساعتان',
+    hours_few: '{{count}} ساعات',
+    hours_many: '{{count}} ساعة',
+    hours_other: '{{count}} ساعة',
     days_one: 'يوم واحد',
-    days_other: '{{count}} أيام',
+    days_two: 'يومان',
+    days_few: '{{count}} أيام',
+    days_many: '{{count}} يومًا',
+    days_other: '{{count}} يوم',
     '1 week': 'أسبوع واحد',
     'Hide After Inactivity': 'الإخفاء بعد عدم النشاط',
     choose: 'اختر…',
