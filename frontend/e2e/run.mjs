@@ -28,6 +28,7 @@ import './tests/group-delete.mjs';
 import './tests/accessibility.mjs';
 import './tests/keyboard.mjs';
 import './tests/profile.mjs';
+import './tests/push.mjs';
 import './tests/message-actions.mjs';
 
 function finish(passed, failed, skipped, note) {

@@ -1,7 +1,10 @@
 // A stand-in for the desktop's notification service (org.freedesktop.Notifications)
 // for end-to-end tests: it records every notification as one JSON line on standard
 // output and, on "click <id>" read from standard input, reports the default action as
-// a person's click on the popup would. Runs until standard input closes.
+// a person's click on the popup would; a program closing one is recorded as "closed".
+// "focus" puts a small window of its own in front (on the display in DISPLAY), so the
+// window under test is in the background as when a person works in another program.
+// Runs until standard input closes.
 
 #include <cstdio>
 #include <iostream>
@@ -11,6 +14,7 @@
 
 #include <gio/gio.h>
 #include <glib-unix.h>
+#include <gtk/gtk.h>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -37,12 +41,19 @@ constexpr const char* kIntrospection = R"XML(<node>
 
 struct Service {
     GDBusConnection* bus = nullptr;
+    GtkWidget* front = nullptr;
     guint32 next = 1;
     GMainLoop* loop = nullptr;
 };
 
 void print(const nlohmann::json& line) {
     std::cout << line.dump() << std::endl;
+}
+
+void takeFocus(GtkWidget* window) {
+    gtk_window_present(GTK_WINDOW(window));
+    gdk_window_focus(gtk_widget_get_window(window), GDK_CURRENT_TIME);
+    print({{"event", "focused"}});
 }
 
 void emitSignal(Service& s, const char* name, GVariant* args) {
@@ -98,9 +109,26 @@ gboolean onInput(gint fd, GIOCondition, gpointer data) {
     for (std::size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
         const std::string line = pending.substr(0, end);
         unsigned id = 0;
-        if (std::sscanf(line.c_str(), "click %u", &id) == 1) {
+        if (line == "focus") {
+            if (!s.front && gtk_init_check(nullptr, nullptr)) {
+                s.front = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+                gtk_window_set_title(GTK_WINDOW(s.front), "another program");
+                gtk_window_set_default_size(GTK_WINDOW(s.front), 200, 120);
+                // Focus can be given only once the window is on the screen.
+                g_signal_connect(s.front, "map-event", G_CALLBACK(+[](GtkWidget* w, GdkEvent*, gpointer) {
+                                     takeFocus(w);
+                                     return FALSE;
+                                 }),
+                                 nullptr);
+                gtk_widget_show_all(s.front);
+            } else if (s.front) {
+                takeFocus(s.front);
+            } else {
+                print({{"event", "no-display"}});
+            }
+        } else if (std::sscanf(line.c_str(), "click %u", &id) == 1) {
+            // The popup stays until the program closes it, so a "closed" line shows that it reacted.
             emitSignal(s, "ActionInvoked", g_variant_new("(us)", id, "default"));
-            emitSignal(s, "NotificationClosed", g_variant_new("(uu)", id, 2u));
             print({{"event", "clicked"}, {"id", id}});
         }
     }

@@ -26,15 +26,21 @@ self.addEventListener('notificationclick', (event) => {
 self.addEventListener('install', () => void self.skipWaiting());
 self.addEventListener('activate', (event) => event.waitUntil(self.clients.claim()));
 
+// The SDK would show a payload's own notification by itself before handing the message over;
+// the handler below shows it once, with our icon and link, so the SDK's copy is skipped. Its
+// copies are the ones carrying the raw message under FCM_MSG.
+const show = self.registration.showNotification.bind(self.registration);
+self.registration.showNotification = (title: string, options?: NotificationOptions) => {
+  const data: unknown = options?.data;
+  if (data && typeof data === 'object' && 'FCM_MSG' in data) return Promise.resolve();
+  return show(title, options);
+};
+
 try {
   const app = initializeApp(__KELVORA_PUSH_CONFIG__);
   onBackgroundMessage(getMessaging(app), async (payload) => {
     const { title, options } = notificationFor(payload);
-    await self.registration.showNotification(title, options);
-    // The SDK shows a payload's own notification by itself; ours (icon, link) replaces it.
-    for (const shown of await self.registration.getNotifications()) {
-      if (shown.data && typeof shown.data === 'object' && 'FCM_MSG' in shown.data) shown.close();
-    }
+    await show(title, options);
   });
 } catch (error) {
   console.warn('Push messaging could not start in the worker:', error);
