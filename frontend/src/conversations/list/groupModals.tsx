@@ -2,6 +2,7 @@
 import { lazy, Suspense, type ComponentType } from 'react';
 import { i18n } from '../../foundation/i18n/i18n';
 import { registerModal } from '../../foundation/shell/ModalHost';
+import { registerGroupDialogs } from '../groups';
 
 export const GROUP_DELETE_PREFIX = 'chat_group_delete_';
 
@@ -18,6 +19,8 @@ let registered = false;
 export function registerGroupModals(): void {
   if (registered) return;
   registered = true;
+  // Create and edit, Chat Settings, the invitation and the member picker.
+  registerGroupDialogs();
   registerModal({
     matches: (id) => id.startsWith(GROUP_DELETE_PREFIX) && id.length > GROUP_DELETE_PREFIX.length,
     render: (id) => (

@@ -77,7 +77,7 @@ function OpenConversation({ conversationId, chatType }: { conversationId: string
           <PaneComposer conversation={conversation} replyTo={replyTo} onClearReply={clearReply} />
         </Suspense>
       </section>
-      {detailsOpen && <DetailsPanel conversation={conversation} onClose={() => setDetailsOpen(false)} />}
+      {detailsOpen && <DetailsPanel conversation={conversation} chatType={chatType} onClose={() => setDetailsOpen(false)} />}
     </div>
   );
 }

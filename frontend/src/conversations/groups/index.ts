@@ -1,0 +1,3 @@
+export { registerGroupDialogs } from './registerGroupDialogs';
+export { addMembersModalId, INVITE_MODAL } from './modalIds';
+export { canRemoveParticipant, panelGroups, participantIds, withoutParticipant, type PanelEntry } from './membership';
