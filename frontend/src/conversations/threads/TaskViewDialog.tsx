@@ -2,6 +2,7 @@ import { CircleDot, ListChecks, MessagesSquare, User, UserCheck, Users } from 'l
 import { useTranslation } from 'react-i18next';
 import { useDir } from '../list/useDir';
 import { useModalStack } from '../../foundation/shell/modalStack';
+import { useActiveConversation } from '../model/activeConversation';
 import { idText } from '../model/types';
 import { DialogFrame, PRIMARY_BUTTON } from './DialogFrame';
 import { useTaskQuery } from './threadQueries';
@@ -34,6 +35,8 @@ export function TaskViewDialog({ taskId }: { taskId: string }) {
   const done = data?.checklist_progress?.completed ?? 0;
   const total = data?.checklist_progress?.total ?? 0;
   const thread = data?.thread;
+  // From the thread's own header the way to it leads nowhere new.
+  const openThread = useActiveConversation((state) => state.activeGroupThreadId ?? state.activeCaseThreadId);
 
   return (
     <DialogFrame id={id} title={t('Task.title')} testId="task-view">
@@ -80,7 +83,7 @@ export function TaskViewDialog({ taskId }: { taskId: string }) {
               </span>
             </Row>
           </dl>
-          {thread && idText(thread.id) !== '' && (
+          {thread && idText(thread.id) !== '' && idText(thread.id) !== openThread && (
             <button
               type="button"
               className={`${PRIMARY_BUTTON} mt-4 w-full`}

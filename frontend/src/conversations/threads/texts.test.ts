@@ -1,5 +1,5 @@
 import i18next from 'i18next';
-import { describe, expect, it } from 'vitest';
+import { beforeAll, describe, expect, it } from 'vitest';
 import { ACTIVE_PERIOD_HOURS, durationLabel, SLOWMODE_SECONDS } from './rules';
 import { threadTexts } from './texts';
 
@@ -7,7 +7,8 @@ const choices = [...SLOWMODE_SECONDS, ...ACTIVE_PERIOD_HOURS.map((hours) => hour
 
 describe.each(['en', 'ar'] as const)('duration choices in %s', (language) => {
   const i18n = i18next.createInstance();
-  void i18n.init({ lng: language, resources: { [language]: { translation: threadTexts[language] } }, initImmediate: false });
+  const ready = i18n.init({ lng: language, resources: { [language]: { translation: threadTexts[language] } } });
+  beforeAll(() => ready);
   it.each(choices)('%i seconds has its own text', (seconds) => {
     const { unit, count } = durationLabel(seconds);
     const text = unit === 'week' ? i18n.t('Thread.1 week') : i18n.t(`Thread.${unit}`, { count });
