@@ -23,9 +23,23 @@ async function withTexts<T>(load: Promise<T>): Promise<T> {
   return module;
 }
 
-const loadPane = () => withTexts(import('./ThreadPane'));
+type PaneProps = { threadId: string; chatType: ConversationChatType };
+let LoadedPane: ComponentType<PaneProps> | undefined;
+let panePending: Promise<{ default: ComponentType<PaneProps> }> | undefined;
+const loadPane = () =>
+  (panePending ??= withTexts(import('./ThreadPane')).then(
+    (module): { default: ComponentType<PaneProps> } => {
+      LoadedPane = module.default;
+      return { default: module.default };
+    },
+    (error: unknown) => {
+      // A chunk that failed (network, new deployment) is asked for again next time.
+      panePending = undefined;
+      throw error;
+    },
+  ));
 const LazyRows: ComponentType<{ parent: Conversation }> = lazy(() => withTexts(import('./ThreadRows')));
-const LazyPane: ComponentType<{ threadId: string; chatType: ConversationChatType }> = lazy(loadPane);
+const LazyPane: ComponentType<PaneProps> = lazy(loadPane);
 const LazyThreadsButton: ComponentType<{ parentId: string }> = lazy(() => withTexts(import('./BrowseThreadsPanel')));
 const LazyCreate: ComponentType<{ request: CreateThreadRequest }> = lazy(() => withTexts(import('./CreateThreadDialog')));
 const LazySettings: ComponentType<{ threadId: string }> = lazy(() => withTexts(import('./ThreadSettingsDialog')));
@@ -57,7 +71,10 @@ export function ThreadRowsSlot({ parent }: { parent: Conversation }) {
   );
 }
 
-export function ThreadPaneSlot({ threadId, chatType }: { threadId: string; chatType: ConversationChatType }) {
+export function ThreadPaneSlot({ threadId, chatType }: PaneProps) {
+  // Once the code is in, the view draws at once: a lazy component's first render would suspend,
+  // and React holds a revealed fallback back for 300 ms.
+  if (LoadedPane) return <LoadedPane key={threadId} threadId={threadId} chatType={chatType} />;
   return (
     <Suspense fallback={<PaneSkeleton />}>
       <LazyPane key={threadId} threadId={threadId} chatType={chatType} />
