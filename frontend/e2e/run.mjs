@@ -29,6 +29,7 @@ import './tests/accessibility.mjs';
 import './tests/keyboard.mjs';
 import './tests/profile.mjs';
 import './tests/push.mjs';
+import './tests/notification-settings.mjs';
 import './tests/message-actions.mjs';
 
 function finish(passed, failed, skipped, note) {

@@ -17,6 +17,7 @@
 #include "shell/gtk_webkit/ui_thread.h"
 #include "shell/gtk_webkit/web_origin.h"
 #include "shell/gtk_webkit/web_policy.h"
+#include "shell/gtk_webkit/window_attention.h"
 #include "shell/shell.h"
 
 namespace kelvora::shell {
@@ -154,6 +155,7 @@ public:
         BridgeHost bridge(content.get(), options.bound, origin);
         WebPolicy policy(origin, options.frameOrigins, options.developerTools);
         GObjectPtr<WebKitSettings> settings = createSettings(options);
+        WindowAttention attention(options.title); // before the window: its handlers outlive it
 
         ToplevelPtr window(gtk_window_new(GTK_WINDOW_TOPLEVEL));
         gtk_window_set_title(GTK_WINDOW(window.get()), options.title.c_str());
@@ -170,6 +172,7 @@ public:
         paintBackground(window.get(), view, options.background);
         policy.attach(view);
         bridge.attach(view);
+        attention.attach(GTK_WINDOW(window.get()), view);
         if (options.automation) enableAutomation(webContext.get(), view);
 
         state_->window = window.get();

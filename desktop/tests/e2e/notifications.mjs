@@ -1,0 +1,117 @@
+// Desktop alerts in the real window against the real devserver: while another program has the
+// focus, a private message becomes one desktop notification (sender, preview) through the
+// desktop's notification service, the window asks for attention, and a click on the popup
+// raises the window at the conversation; with the window in front nothing is shown.
+import { execFileSync, spawn } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import readline from 'node:readline';
+import { API, PORT, portTaken, present, signIn, startDevserver } from './platform.mjs';
+import { newSession, startDriver, waitFor } from './webdriver.mjs';
+
+const NAME = 'a private message while the window is in the background shows one desktop notification; a click opens it';
+
+async function notificationService(binary) {
+  const bus = spawn('dbus-daemon', ['--session', '--nofork', '--nopidfile', '--print-address=1'], { stdio: ['ignore', 'pipe', 'ignore'] });
+  const address = await new Promise((resolve) => readline.createInterface({ input: bus.stdout }).once('line', (line) => resolve(line.trim())));
+  const env = { ...process.env, DBUS_SESSION_BUS_ADDRESS: address };
+  const service = spawn(binary, [], { env, stdio: ['pipe', 'pipe', 'inherit'] });
+  const events = [];
+  readline.createInterface({ input: service.stdout }).on('line', (line) => events.push(JSON.parse(line)));
+  await waitFor('the notification service', () => events.some((e) => e.event === 'ready'));
+  return {
+    env,
+    events,
+    send: (line) => service.stdin.write(`${line}\n`),
+    stop() {
+      service.stdin.end();
+      service.kill();
+      bus.kill();
+    },
+  };
+}
+
+/** A message of another member in a private conversation of the signed-in member, as the server broadcasts it. */
+async function incomingPrivateMessage(session, text) {
+  const answer = await session.executeAsync(
+    `const done = arguments[arguments.length - 1];
+     const workspace = JSON.parse(localStorage.getItem('workspace'));
+     fetch(arguments[0] + '/v2/chats?type=private', { credentials: 'include', headers: { 'x-workspace-id': String(workspace.id) } })
+       .then((r) => r.json()).then((e) => done({ workspace: workspace.id, chats: e.data }), (e) => done({ error: String(e) }));`,
+    [API],
+  );
+  if (!answer.chats) throw new Error(`no conversation list: ${JSON.stringify(answer)}`);
+  const chats = Array.isArray(answer.chats) ? answer.chats : answer.chats.data ?? [];
+  const chat = chats.find((c) => !c.is_group && c.participants?.length === 2);
+  if (!chat) throw new Error('the owner has no private conversation');
+  const me = await session.execute("return String(JSON.parse(localStorage.getItem('workspace')).member_id ?? JSON.parse(localStorage.getItem('workspace')).id)");
+  const other = chat.participants.map((p) => p.workspace_member).find((m) => m.id !== me) ?? chat.participants[0].workspace_member;
+  const id = String(900000 + Math.floor(Math.random() * 99999));
+  const payload = {
+    chatId: chat.id,
+    isGroup: false,
+    caseId: '',
+    message: { id, chat_id: chat.id, sender_id: other.id, sender: { id: other.id, name: other.user.name }, content: `<p>${text}</p>`, message_type: 'text', created_at: new Date().toISOString(), attachments: [], reacts: [], receipts: [] },
+  };
+  return { chat, other, id, emit: () => fetch(`${API}/__dev/emit`, { method: 'POST', headers: { 'content-type': 'application/json' }, body: JSON.stringify({ workspaceId: answer.workspace, event: 'chat:message:new', payload }) }) };
+}
+
+export async function desktopNotifications({ exe, buildDir, work, artifacts, origin, check, skip, ourProcesses }) {
+  const devserverExe = path.join(buildDir, 'devserver', 'kelvora-devserver');
+  const serviceExe = path.join(buildDir, 'desktop', 'tests', 'kelvora-test-notifications');
+  if (!fs.existsSync(devserverExe)) return skip(NAME, `${devserverExe} is not built`);
+  if (!fs.existsSync(serviceExe)) return skip(NAME, `${serviceExe} is not built`);
+  if (await portTaken(PORT)) return skip(NAME, `port ${PORT} is in use; the compiled-in client can only reach a devserver there`);
+
+  await check(NAME, async () => {
+    const devserver = await startDevserver(devserverExe, fs.mkdtempSync(path.join(work, 'devserver-')), origin);
+    const service = await notificationService(serviceExe);
+    const driver = await startDriver({ ...service.env, APPDATA: path.join(work, 'appdata-notifications') });
+    let session;
+    try {
+      session = await newSession(driver, exe, ['--automation']);
+      const domain = await signIn(session);
+      await waitFor('the realtime connection', () => present(session, '[data-testid="realtime-state"] .bg-emerald-500'), 20000);
+      const shown = () => service.events.filter((e) => e.event === 'notify');
+
+      // In front: the message arrives (the list shows it) and nothing reaches the desktop.
+      const first = await incomingPrivateMessage(session, 'first while in front');
+      await waitFor('the window to have focus', () => session.execute('return document.hasFocus()'), 10000);
+      await first.emit();
+      await waitFor('the first message in the list', () => session.execute("return document.body.textContent.includes('first while in front')"), 10000);
+
+      // Another program takes the focus; the next message is announced.
+      service.send('focus');
+      await waitFor('the window to lose focus', async () => !(await session.execute('return document.hasFocus()')), 10000);
+      const second = await incomingPrivateMessage(session, 'الجلسة تأجلت إلى الاثنين &amp; نراجع المذكرة');
+      await second.emit();
+      const note = await waitFor('a desktop notification', () => shown()[0], 10000);
+      if (shown().length !== 1) throw new Error(`expected one notification, got ${JSON.stringify(shown())}`);
+      if (note.summary !== second.other.user.name) throw new Error(`title ${JSON.stringify(note.summary)} is not the sender ${second.other.user.name}`);
+      if (!note.body.includes('الجلسة تأجلت إلى الاثنين & نراجع المذكرة')) throw new Error(`body ${JSON.stringify(note.body)} lacks the plain-text preview`);
+      if (shown().some((n) => n.body.includes('first while in front'))) throw new Error('the message that came while in front was announced');
+      execFileSync('import', ['-window', 'root', path.join(artifacts, 'desktop-notification-background.png')]);
+
+      service.send(`click ${note.id}`);
+      await waitFor('the window in front again', () => session.execute('return document.hasFocus()'), 10000);
+      const where = await waitFor('the conversation open at the message', async () => {
+        const params = await session.execute("return location.pathname + '|' + new URLSearchParams(location.search).get('chatId') + '|' + new URLSearchParams(location.search).get('chatType')");
+        return params === `/w/${domain}/chat|${second.chat.id}|chat` ? params : undefined;
+      }, 10000);
+      if (!service.events.some((e) => e.event === 'closed' && e.id === note.id)) {
+        await waitFor('the clicked notification closed', () => service.events.some((e) => e.event === 'closed' && e.id === note.id), 5000);
+      }
+      console.log(`# notification "${note.summary}" opened ${where}`);
+      execFileSync('import', ['-window', 'root', path.join(artifacts, 'desktop-notification-clicked.png')]);
+    } catch (error) {
+      throw new Error(`${error.message}\n# devserver output:\n${devserver.output().slice(-1500)}`);
+    } finally {
+      if (session) await session.close().catch(() => {});
+      await driver.stop();
+      for (const pid of ourProcesses()) process.kill(Number(pid), 'SIGTERM');
+      await waitFor('the host to exit', () => ourProcesses().length === 0, 10000).catch(() => {});
+      service.stop();
+      await devserver.stop();
+    }
+  });
+}
