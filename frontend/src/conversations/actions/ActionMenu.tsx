@@ -17,7 +17,7 @@ export interface OpenMenu {
 }
 
 const item =
-  'flex cursor-pointer items-center gap-2.5 rounded-lg px-2.5 py-2 text-[13.5px] outline-none select-none data-[disabled]:cursor-not-allowed data-[disabled]:opacity-50 data-[highlighted]:bg-primary-soft data-[highlighted]:text-primary dark:data-[highlighted]:bg-white/10 dark:data-[highlighted]:text-white';
+  'flex cursor-pointer items-center gap-2.5 rounded-lg px-2.5 py-[5px] text-[13.5px] leading-5 outline-none select-none data-[disabled]:cursor-not-allowed data-[disabled]:opacity-50 data-[highlighted]:bg-primary-soft data-[highlighted]:text-primary dark:data-[highlighted]:bg-white/10 dark:data-[highlighted]:text-white';
 const danger = 'text-destructive data-[highlighted]:bg-rose-50 data-[highlighted]:text-destructive dark:data-[highlighted]:bg-rose-500/15';
 
 const ICONS: Record<BuiltInAction, ReactNode> = {

@@ -25,6 +25,7 @@ export default function EditInPlace({ message, conversation, onDone }: Props) {
   const taskThread = !!conversation && isTaskThread(conversation);
   const mayUpdateTasks = hasPermission('Task', 'can_update') === true;
   const saveRef = useRef<() => void>(() => {});
+  const host = useRef<HTMLDivElement>(null);
   const { editor, bridge } = useComposerEditor({
     placeholder: t('Chat.typeMessage'),
     atMentions: !isPrivate,
@@ -53,6 +54,8 @@ export default function EditInPlace({ message, conversation, onDone }: Props) {
     if (!editor) return;
     const frame = requestAnimationFrame(() => {
       if (!editor.isDestroyed && editor.isInitialized) editor.commands.focus('end');
+      // The editor and its links are taller than the text: keep them all in view.
+      host.current?.scrollIntoView({ block: 'nearest' });
     });
     return () => cancelAnimationFrame(frame);
   }, [editor]);
@@ -65,7 +68,7 @@ export default function EditInPlace({ message, conversation, onDone }: Props) {
   };
 
   return (
-    <div className="relative mt-1" data-testid="message-editor" onKeyDown={onKeyDown} onDoubleClick={(event) => event.stopPropagation()}>
+    <div ref={host} className="relative mt-1" data-testid="message-editor" onKeyDown={onKeyDown} onDoubleClick={(event) => event.stopPropagation()}>
       {suggestion && <MentionMenu bridge={bridge} active={suggestion} lookupChatId={isThread ? conversation?.chat_id ?? null : null} legalOffice={isLegal} editorElement={editor?.view.dom ?? null} />}
       <div className="rounded-xl border border-primary/50 bg-surface px-3 py-2 ring-4 ring-primary/10 dark:bg-[#222228]" aria-label={t('Chat.actions.editing')}>
         {editor && <EditorContent editor={editor} />}
