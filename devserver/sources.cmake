@@ -18,6 +18,8 @@ add_library(kelvora_devserver_core STATIC
   src/seed/demo_threads.cpp)
 target_link_libraries(kelvora_devserver_core PUBLIC kelvora_socketio kelvora_devserver_options
   PkgConfig::SQLITE3 PkgConfig::SODIUM)
+target_sources(kelvora_devserver_core PRIVATE src/api/sms_access.cpp src/api/sms.cpp src/api/sms_events.cpp
+  src/api/sms_simulator.cpp src/api/sms_records.cpp src/rules/sms_classify.cpp src/seed/demo_sms.cpp)
 
 add_executable(kelvora-devserver src/main.cpp)
 target_link_libraries(kelvora-devserver PRIVATE kelvora_devserver_core)

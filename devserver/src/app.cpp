@@ -1,5 +1,6 @@
 #include "app.h"
 
+#include "api/sms.h"
 #include "store/db.h"
 
 #include <iostream>
@@ -26,6 +27,9 @@ App::App(api::Services& s) : services_(s), cors_(trusted_origins(s.config)), cli
     api::register_message_action_routes(router_, s);
     api::register_thread_routes(router_, s);
     api::register_task_routes(router_, s);
+    api::register_sms_routes(router_, s);
+    api::register_sms_record_routes(router_, s);
+    if (s.config.dev_hooks) api::register_sms_simulator_routes(router_, s);
     if (s.config.dev_hooks) api::register_dev_routes(router_, s);
 }
 

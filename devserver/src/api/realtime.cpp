@@ -1,6 +1,7 @@
 #include "api/realtime.h"
 
 #include "api/chat_events.h"
+#include "api/sms.h"
 #include "core/crypto.h"
 #include "http/body.h"
 #include "http/cookies.h"
@@ -69,6 +70,7 @@ void Realtime::connected(const socketio::SocketPtr& socket) {
     Json data = d;
     socket->on_disconnect([this, data](const std::string&) { disconnected(data); });
     attach_chat_events(services_, socket);
+    attach_sms_events(services_, socket);
     // Other events are ignored; an acknowledgement asked for is answered so the caller does not wait.
     socket->on_any([](const std::string&, const Json&, socketio::AckFn ack) {
         if (ack) ack(Json::array({{{"ok", false}, {"message", "Unknown event"}}}));

@@ -2,6 +2,7 @@
 // them, and what hangs off it (currencies, push token).
 #include "api/chat_records.h"
 #include "api/services.h"
+#include "api/sms.h"
 #include "http/body.h"
 
 namespace api {
@@ -129,6 +130,7 @@ Response my_info(Services& s, Request& r) {
     auto scope = require_member(s, r, InvalidWorkspace::Unprocessable);
     auto session = session_record(s, scope);
     add_unread_counters(s, scope.workspace_id, scope.member_id, session);
+    add_sms_session_fields(s, scope, session);
     return http::ok(session);
 }
 

@@ -7,7 +7,7 @@ namespace store {
 namespace {
 
 // Append new steps at the end; never edit a step that has shipped.
-constexpr std::array<std::string_view, 6> kSteps = {
+constexpr std::array<std::string_view, 7> kSteps = {
     // 1: accounts, sign-in, workspaces, roles and the office records the profile uses.
     R"sql(
 CREATE TABLE users (
@@ -410,6 +410,83 @@ CREATE TABLE channel_sender_prefs (
   member_id INTEGER NOT NULL REFERENCES members(id) ON DELETE CASCADE,
   chat_role_id INTEGER REFERENCES chat_roles(id) ON DELETE CASCADE,
   PRIMARY KEY (conversation_id, member_id)
+);
+)sql",
+    // The SMS inbox of linked phones: link tokens, phones, senders, messages with their records, read marks,
+    // who sees which group; task workflows and appointments that SMS messages become.
+    R"sql(
+CREATE TABLE sms_link_tokens (
+  token_hash TEXT PRIMARY KEY,
+  workspace_id INTEGER NOT NULL REFERENCES workspaces(id) ON DELETE CASCADE,
+  member_id INTEGER NOT NULL REFERENCES members(id) ON DELETE CASCADE,
+  expires_at TEXT NOT NULL,
+  used_at TEXT
+);
+CREATE TABLE sms_phones (
+  id INTEGER PRIMARY KEY,
+  workspace_id INTEGER NOT NULL REFERENCES workspaces(id) ON DELETE CASCADE,
+  device_id TEXT NOT NULL,
+  device_name TEXT NOT NULL,
+  is_online INTEGER NOT NULL DEFAULT 0,
+  linked_by_member_id INTEGER REFERENCES members(id) ON DELETE SET NULL,
+  linked_at TEXT NOT NULL,
+  paused_at TEXT,
+  stopped_sync_at TEXT,
+  UNIQUE (workspace_id, device_id)
+);
+CREATE TABLE sms_senders (
+  id INTEGER PRIMARY KEY,
+  workspace_id INTEGER NOT NULL REFERENCES workspaces(id) ON DELETE CASCADE,
+  address TEXT NOT NULL,
+  name TEXT NOT NULL,
+  linked_at TEXT,
+  UNIQUE (workspace_id, address)
+);
+CREATE TABLE task_workflows (
+  id INTEGER PRIMARY KEY,
+  workspace_id INTEGER NOT NULL REFERENCES workspaces(id) ON DELETE CASCADE,
+  name TEXT NOT NULL,
+  is_default INTEGER NOT NULL DEFAULT 0
+);
+ALTER TABLE tasks ADD COLUMN workflow_id INTEGER REFERENCES task_workflows(id) ON DELETE SET NULL;
+CREATE TABLE calendar_events (
+  id INTEGER PRIMARY KEY,
+  workspace_id INTEGER NOT NULL REFERENCES workspaces(id) ON DELETE CASCADE,
+  title TEXT NOT NULL,
+  starts_at TEXT NOT NULL,
+  notes TEXT,
+  created_by_member_id INTEGER REFERENCES members(id) ON DELETE SET NULL,
+  created_at TEXT NOT NULL
+);
+CREATE TABLE sms_inbox (
+  id INTEGER PRIMARY KEY,
+  workspace_id INTEGER NOT NULL REFERENCES workspaces(id) ON DELETE CASCADE,
+  phone_id INTEGER REFERENCES sms_phones(id) ON DELETE SET NULL,
+  sender_id INTEGER NOT NULL REFERENCES sms_senders(id) ON DELETE CASCADE,
+  body TEXT NOT NULL,
+  category TEXT NOT NULL DEFAULT 'UNCLASSIFIED' CHECK (category IN ('CASE', 'TASK', 'APPOINTMENT', 'CODE_OTP', 'UNCLASSIFIED')),
+  case_id INTEGER REFERENCES cases(id) ON DELETE SET NULL,
+  task_id INTEGER REFERENCES tasks(id) ON DELETE SET NULL,
+  event_id INTEGER REFERENCES calendar_events(id) ON DELETE SET NULL,
+  created_at TEXT NOT NULL
+);
+CREATE INDEX sms_inbox_workspace ON sms_inbox(workspace_id, id);
+CREATE INDEX sms_inbox_category ON sms_inbox(workspace_id, category, id);
+CREATE TABLE sms_reads (
+  member_id INTEGER NOT NULL REFERENCES members(id) ON DELETE CASCADE,
+  message_id INTEGER NOT NULL REFERENCES sms_inbox(id) ON DELETE CASCADE,
+  PRIMARY KEY (member_id, message_id)
+) WITHOUT ROWID;
+CREATE INDEX sms_reads_message ON sms_reads(message_id);
+CREATE TABLE sms_group_members (
+  workspace_id INTEGER NOT NULL REFERENCES workspaces(id) ON DELETE CASCADE,
+  category TEXT NOT NULL CHECK (category IN ('ALL', 'TASK', 'APPOINTMENT', 'CODE_OTP')),
+  member_id INTEGER NOT NULL REFERENCES members(id) ON DELETE CASCADE,
+  PRIMARY KEY (workspace_id, category, member_id)
+);
+CREATE TABLE sms_settings (
+  workspace_id INTEGER PRIMARY KEY REFERENCES workspaces(id) ON DELETE CASCADE,
+  workflow_id INTEGER REFERENCES task_workflows(id) ON DELETE SET NULL
 );
 )sql",
 };

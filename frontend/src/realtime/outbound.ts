@@ -14,6 +14,9 @@ export const ClientEvents = {
   react: 'chat:message:reacted',
   unreact: 'chat:message:unreacted',
   readAll: 'chat:messages:read-all',
+  smsGenerateLink: 'sms:mobile-link:generate',
+  smsPauseDevice: 'sms:mobile-link:stop-temp-socket-sync-new-message',
+  smsReadAllByCategory: 'sms:messages:read-all-by-category',
 } as const;
 
 export type ClientEvent = (typeof ClientEvents)[keyof typeof ClientEvents];
@@ -80,3 +83,12 @@ export const sendThreadMessage = (payload: ThreadMessagePayload, channel = curre
 export const reactToMessage = (payload: ReactionPayload, channel = currentChannel()) => emitOn(channel, ClientEvents.react, payload);
 export const unreactToMessage = (payload: ReactionPayload, channel = currentChannel()) => emitOn(channel, ClientEvents.unreact, payload);
 export const reportReadAll = (payload: ReadAllPayload, channel = currentChannel()) => emitOn(channel, ClientEvents.readAll, payload);
+
+/** Asks for a fresh phone-link token (answered by "sms:mobile-link:generated"); the event carries nothing. */
+export function requestSmsLinkToken(channel = currentChannel()): boolean {
+  if (!channel) return false;
+  channel.emit(ClientEvents.smsGenerateLink);
+  return true;
+}
+export const pauseSmsDevice = (payload: { device_id: string; is_native_platform: false }, channel = currentChannel()) => emitOn(channel, ClientEvents.smsPauseDevice, payload);
+export const reportSmsReadAll = (payload: { smsMessageId: string; category: string }, channel = currentChannel()) => emitOn(channel, ClientEvents.smsReadAllByCategory, payload);

@@ -2,7 +2,7 @@ import * as ContextMenu from '@radix-ui/react-context-menu';
 import * as DropdownMenu from '@radix-ui/react-dropdown-menu';
 import * as Tooltip from '@radix-ui/react-tooltip';
 import { Briefcase, CheckCheck, CircleUserRound, LogOut, MessageCircle, Repeat, Scale, SquarePlus, UserCog, Users, type LucideIcon } from 'lucide-react';
-import { forwardRef, type ComponentPropsWithoutRef } from 'react';
+import { forwardRef, Fragment, type ComponentPropsWithoutRef, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router';
 import { useModalStack } from '../../foundation/shell/modalStack';
@@ -57,8 +57,8 @@ const TabButton = forwardRef<HTMLButtonElement, TabButtonProps>(function TabButt
   );
 });
 
-/** The vertical strip of sections at the start of the chat view. */
-export function SectionRail() {
+/** The vertical strip of sections at the start of the chat view; `extra` adds section buttons after the cases. */
+export function SectionRail({ extra }: { extra?: (side: 'left' | 'right') => ReactNode } = {}) {
   const { t } = useTranslation();
   const navigate = useNavigate();
   const workspace = useWorkspace();
@@ -153,6 +153,11 @@ export function SectionRail() {
               <UnreadShortcuts side={side} />
               <span aria-hidden className="my-1 h-px w-10 bg-white/15" />
             </div>
+          ) : tab.id === 'cases' ? (
+            <Fragment key={tab.id}>
+              {renderTab(tab)}
+              {extra?.(side)}
+            </Fragment>
           ) : (
             renderTab(tab)
           ),

@@ -9,7 +9,6 @@ import type { ListenerContext } from './context';
 import { useSmsRelayState } from './smsRelayState';
 
 export const ALL_SMS_CONVERSATION = 'all-sms-messages';
-const COUNTED_CATEGORIES = new Set(['TASK', 'CODE_OTP', 'APPOINTMENT']);
 
 interface SmsCategoryCount {
   category?: string;
@@ -21,7 +20,7 @@ interface SmsCategoryCount {
 export function countNewSms(entries: readonly SmsCategoryCount[], category: unknown, withSender: boolean): SmsCategoryCount[] {
   return entries.map((entry) => {
     if (!entry || entry.with_sender !== withSender) return entry;
-    const hit = entry.category === 'ALL' || (typeof category === 'string' && COUNTED_CATEGORIES.has(category) && entry.category === category);
+    const hit = entry.category === 'ALL' || (typeof category === 'string' && category !== 'ALL' && entry.category === category);
     return hit ? { ...entry, count: Math.max((entry.count ?? 0) + 1, 0) } : entry;
   });
 }
@@ -46,9 +45,9 @@ export function smsListeners(ctx: ListenerContext) {
       });
     },
     'sms:mobile-link:new-message': (raw) => {
-      if (ctx.openConversationId() === ALL_SMS_CONVERSATION) return;
       const payload = payloadOf(raw);
-      safely('sound', () => ctx.playMessageSound());
+      // The open "all" group shows the text itself; the counts still rise.
+      if (ctx.openConversationId() !== ALL_SMS_CONVERSATION) safely('sound', () => ctx.playMessageSound());
       safely('sms counters', () => {
         const withSender = ctx.contactsFilter();
         ctx.client.setQueryData<SessionEntry>(sessionKey(), (entry) => {

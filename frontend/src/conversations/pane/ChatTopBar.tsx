@@ -1,5 +1,5 @@
 import { useTranslation } from 'react-i18next';
-import { Briefcase, Hash, MessageCircle } from 'lucide-react';
+import { Briefcase, Hash, MessageCircle, MessageSquareText } from 'lucide-react';
 import { useConnectionStatus } from '../../realtime/useRealtime';
 import { useSession } from '../../session/session';
 import { sectionOf } from '../list/railTabs';
@@ -11,8 +11,9 @@ export function ChatTopBar() {
   const { session, isLegal } = useSession();
   const { isConnected } = useConnectionStatus();
   const section = sectionOf(useActiveConversation((state) => state.currentChatContent));
-  const label = section === 'groups' ? t('Chat.Groups') : section === 'cases' ? (isLegal ? t('Chat.Cases') : t('Chat.Projects')) : t('Chat.Chats');
-  const Icon = section === 'groups' ? Hash : section === 'cases' ? Briefcase : MessageCircle;
+  const label =
+    section === 'groups' ? t('Chat.Groups') : section === 'cases' ? (isLegal ? t('Chat.Cases') : t('Chat.Projects')) : section === 'sms' ? t('SMS.sectionName') : t('Chat.Chats');
+  const Icon = section === 'groups' ? Hash : section === 'cases' ? Briefcase : section === 'sms' ? MessageSquareText : MessageCircle;
   const name = session?.display_name ?? session?.email ?? '';
   return (
     <div className="flex h-10 shrink-0 items-center gap-2 border-b border-line bg-white px-4 text-[13px] dark:border-white/10 dark:bg-[#1f1f24]" data-testid="chat-top-bar">

@@ -1,4 +1,4 @@
-import { useEffect, useLayoutEffect, useRef, type PointerEvent, type SyntheticEvent } from 'react';
+import { lazy, Suspense, useEffect, useLayoutEffect, useRef, type PointerEvent, type SyntheticEvent } from 'react';
 import { useQueryClient } from '@tanstack/react-query';
 import { useTranslation } from 'react-i18next';
 import * as Tooltip from '@radix-ui/react-tooltip';
@@ -9,6 +9,10 @@ import { prefetchTimeline, type ConversationChatType } from '../model';
 import { ChatTopBar } from './ChatTopBar';
 import { ConversationPane } from './ConversationPane';
 import { loadPaneParts, preloadPaneParts } from './paneSlots';
+import { SmsRailButton } from '../sms/SmsRailButton';
+
+// The SMS inbox loads when its section is first opened.
+const SmsSection = lazy(() => import('../sms/SmsSection'));
 
 const TIMELINE_SECTIONS: readonly string[] = ['chat', 'groups', 'cases'];
 
@@ -69,12 +73,20 @@ export function ChatView({ inputs }: { inputs: ChatViewInputs }) {
   return (
     <Tooltip.Provider delayDuration={300}>
     <div className="flex h-full w-full overflow-hidden bg-surface-2 text-ink dark:bg-[#18181c] dark:text-[#ececf3]" dir={i18n.dir()} data-testid="chat-view" {...openAhead}>
-      <SectionRail />
+      <SectionRail extra={(side) => <SmsRailButton side={side} />} />
       <div className="flex min-w-0 flex-1 flex-col">
         <ChatTopBar />
         <div className="flex min-h-0 flex-1">
-          <ConversationListPane showUserBar={inputs.isFull} />
-          <main className="flex h-full min-w-0 flex-1">{paneType ? <ConversationPane chatType={paneType} /> : null}</main>
+          {section === 'sms' ? (
+            <Suspense fallback={null}>
+              <SmsSection />
+            </Suspense>
+          ) : (
+            <>
+              <ConversationListPane showUserBar={inputs.isFull} />
+              <main className="flex h-full min-w-0 flex-1">{paneType ? <ConversationPane chatType={paneType} /> : null}</main>
+            </>
+          )}
         </div>
       </div>
     </div>
