@@ -9,7 +9,6 @@ import { PaneSkeleton } from '../pane/PaneStates';
 import { CREATE_THREAD_MODAL, idAfter, TASK_VIEW_PREFIX, THREAD_EDIT_PREFIX } from './ids';
 import type { CreateThreadRequest } from './rules';
 import { HEADER_BUTTON } from './styles';
-import { registerThreadMessageActions } from './messageActions';
 
 let texts: Promise<void> | undefined;
 function loadTexts(): Promise<void> {
@@ -103,9 +102,11 @@ let registered = false;
 export function registerThreadModals(): void {
   if (registered) return;
   registered = true;
-  // The message menu's thread items are labelled from these texts.
-  loadTexts().catch((error: unknown) => console.warn('Thread texts did not load:', error));
-  registerThreadMessageActions();
+  // The message menu's thread items (and their texts) come with the menu's own code, which is
+  // loaded on demand too: they are not part of the chat route's start.
+  Promise.all([loadTexts(), import('./messageActions')])
+    .then(([, module]) => module.registerThreadMessageActions())
+    .catch((error: unknown) => console.warn('The thread items of the message menu did not load:', error));
   registerModal({
     matches: (id) => id === CREATE_THREAD_MODAL,
     render: (_id, properties) => {
