@@ -15,7 +15,9 @@ add_library(kelvora_devserver_core STATIC
   src/rules/thread_rules.cpp src/api/thread_records.cpp src/api/thread_events.cpp src/api/threads.cpp
   src/api/thread_actions.cpp src/api/message_actions.cpp src/api/task_records.cpp src/api/tasks.cpp
   src/seed/demo.cpp src/seed/demo_chats.cpp src/seed/demo_files.cpp
-  src/seed/demo_threads.cpp)
+  src/seed/demo_threads.cpp
+  src/api/channel_records.cpp src/api/channels.cpp src/api/channel_conversations.cpp src/api/channel_sim.cpp
+  src/seed/demo_channels.cpp)
 target_link_libraries(kelvora_devserver_core PUBLIC kelvora_socketio kelvora_devserver_options
   PkgConfig::SQLITE3 PkgConfig::SODIUM)
 target_sources(kelvora_devserver_core PRIVATE src/api/sms_access.cpp src/api/sms.cpp src/api/sms_events.cpp

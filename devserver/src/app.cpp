@@ -30,7 +30,11 @@ App::App(api::Services& s) : services_(s), cors_(trusted_origins(s.config)), cli
     api::register_sms_routes(router_, s);
     api::register_sms_record_routes(router_, s);
     if (s.config.dev_hooks) api::register_sms_simulator_routes(router_, s);
-    if (s.config.dev_hooks) api::register_dev_routes(router_, s);
+    api::register_channel_routes(router_, s);
+    if (s.config.dev_hooks) {
+        api::register_dev_routes(router_, s);
+        api::register_channel_sim_routes(router_, s);
+    }
 }
 
 http::Response App::handle(http::Request& request) {

@@ -87,5 +87,7 @@ void register_directory_routes(http::Router& router, Services& s);
 void register_message_action_routes(http::Router& router, Services& s);
 void register_thread_routes(http::Router& router, Services& s);
 void register_task_routes(http::Router& router, Services& s);
+void register_channel_routes(http::Router& router, Services& s);
+void register_channel_sim_routes(http::Router& router, Services& s);  // dev hooks only
 
 }  // namespace api

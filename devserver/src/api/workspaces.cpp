@@ -1,5 +1,6 @@
 // The workspace accounts of a signed-in person, the session record of one of
 // them, and what hangs off it (currencies, push token).
+#include "api/channel_records.h"
 #include "api/chat_records.h"
 #include "api/services.h"
 #include "api/sms.h"
@@ -113,7 +114,7 @@ Json session_record(const Services& s, const MemberScope& scope) {
         {"unread_chats", {{"unread_private_chats", 0}, {"unread_group_chats", 0}, {"unread_group_cases", 0}}},
         {"unread_mentions",
          {{"unread_private_mentions", 0}, {"unread_group_mentions", 0}, {"unread_group_case_mentions", 0}}},
-        {"unread_channels", 0},
+        {"unread_channels", channels_unread(s, scope)},
         {"unread_sms_by_category", unread_sms(s, scope.member_id)},
         {"sms_categories", sms_categories()},
         {"sms_is_mobile_linked", linked},

@@ -3,6 +3,7 @@
 #include "core/crypto.h"
 #include "seed/demo_chats.h"
 #include "seed/demo_threads.h"
+#include "seed/demo_channels.h"
 #include "seed/demo_sms.h"
 
 #include <filesystem>
@@ -201,6 +202,7 @@ void seed_demo(Db& db, const Config& config) {
     leave(business, bm["hannah"], "Annual leave", "approved", -15, -8, bm["emily"], "", -20);
     seed_chats(db, config, legal, lm, business, bm);
     seed_threads(db, legal, lm, business, bm);
+    seed_channels(db, legal, lm, business, bm);
     seed_sms(db, legal, lm);
     tx.commit();
 }
