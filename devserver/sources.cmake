@@ -14,6 +14,8 @@ add_library(kelvora_devserver_core STATIC
   src/api/directory.cpp src/api/chat_events.cpp
   src/rules/thread_rules.cpp src/api/thread_records.cpp src/api/thread_events.cpp src/api/threads.cpp
   src/api/thread_actions.cpp src/api/message_actions.cpp src/api/task_records.cpp src/api/tasks.cpp
+  src/api/media_tokens.cpp src/api/media_api.cpp src/api/video_chat_records.cpp src/api/video_chat_flow.cpp
+  src/api/video_chat.cpp src/api/video_chat_webhook.cpp
   src/seed/demo.cpp src/seed/demo_chats.cpp src/seed/demo_files.cpp
   src/seed/demo_threads.cpp
   src/api/channel_records.cpp src/api/channels.cpp src/api/channel_conversations.cpp src/api/channel_sim.cpp

@@ -1,6 +1,7 @@
 #include "app.h"
 
 #include "api/sms.h"
+#include "api/video_chat.h"
 #include "store/db.h"
 
 #include <iostream>
@@ -27,6 +28,8 @@ App::App(api::Services& s) : services_(s), cors_(trusted_origins(s.config)), cli
     api::register_message_action_routes(router_, s);
     api::register_thread_routes(router_, s);
     api::register_task_routes(router_, s);
+    api::register_video_chat_routes(router_, s);
+    api::register_media_webhook_routes(router_, s);
     api::register_sms_routes(router_, s);
     api::register_sms_record_routes(router_, s);
     if (s.config.dev_hooks) api::register_sms_simulator_routes(router_, s);

@@ -26,10 +26,14 @@ std::string usage() {
            "                         [--max-file-size BYTES]\n"
            "                         [--threads N]\n"
            "                         [--ping-interval MS] [--ping-timeout MS] [--max-payload BYTES] [--quiet]\n"
-           "                         [--exit-with-stdin]\n";
+           "                         [--exit-with-stdin]\n"
+           "                         [--media-url WS_URL] [--media-api-key KEY] [--media-api-secret SECRET]\n"
+           "                         [--media-idle-seconds N] [--call-link-seconds N]\n";
 }
 
 std::optional<std::string> parse_flags(int argc, char** argv, Config& c) {
+    // The environment first, so a flag still wins.
+    if (const char* secret = std::getenv("KELVORA_MEDIA_API_SECRET"); secret && *secret) c.media_api_secret = secret;
     for (int i = 1; i < argc; ++i) {
         std::string flag = argv[i];
         auto value = [&](std::string& out) -> bool {
@@ -78,6 +82,15 @@ std::optional<std::string> parse_flags(int argc, char** argv, Config& c) {
         } else if (flag == "--max-payload") {
             if (!parse_number(v, 1024, 100L << 20, n)) return "bad --max-payload " + v;
             c.max_payload = static_cast<std::size_t>(n);
+        } else if (flag == "--media-url") c.media_url = v;
+        else if (flag == "--media-api-key") c.media_api_key = v;
+        else if (flag == "--media-api-secret") c.media_api_secret = v;
+        else if (flag == "--media-idle-seconds") {
+            if (!parse_number(v, 1, 86400, n)) return "bad --media-idle-seconds " + v;
+            c.media_idle_seconds = n;
+        } else if (flag == "--call-link-seconds") {
+            if (!parse_number(v, 1, 7 * 86400, n)) return "bad --call-link-seconds " + v;
+            c.call_link_seconds = n;
         } else return "unknown flag " + flag + "\n" + usage();
     }
     if (c.data_dir.empty()) c.data_dir = default_data_dir();

@@ -31,6 +31,13 @@ struct Config {
     long session_days = 30;
     bool quiet = false;                  // no per-request log lines
     bool exit_with_stdin = false;        // stop when standard input closes (a test runner that dies takes us along)
+    // The media service of calls: its address for clients, and the key pair both sides share. The secret
+    // is a setting with a development default (KELVORA_MEDIA_API_SECRET overrides it without a flag).
+    std::string media_url = "ws://127.0.0.1:7880";
+    std::string media_api_key = "devkey";
+    std::string media_api_secret = "kelvora-dev-media-secret-change-me";
+    long media_idle_seconds = 600;       // a recording with no open microphone this long stops itself
+    long call_link_seconds = 3600;       // how long a guest link of a call stays valid
 };
 
 // Parses argv; on a bad flag answers the error text (and leaves config partially filled).

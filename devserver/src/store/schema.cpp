@@ -7,7 +7,7 @@ namespace store {
 namespace {
 
 // Append new steps at the end; never edit a step that has shipped.
-constexpr std::array<std::string_view, 7> kSteps = {
+constexpr std::array<std::string_view, 8> kSteps = {
     // 1: accounts, sign-in, workspaces, roles and the office records the profile uses.
     R"sql(
 CREATE TABLE users (
@@ -487,6 +487,56 @@ CREATE TABLE sms_group_members (
 CREATE TABLE sms_settings (
   workspace_id INTEGER PRIMARY KEY REFERENCES workspaces(id) ON DELETE CASCADE,
   workflow_id INTEGER REFERENCES task_workflows(id) ON DELETE SET NULL
+);
+)sql",
+    // Call sessions of conversations and tasks, who took part, recordings and guest links.
+    R"sql(
+CREATE TABLE video_sessions (
+  id INTEGER PRIMARY KEY,
+  workspace_id INTEGER NOT NULL REFERENCES workspaces(id) ON DELETE CASCADE,
+  chat_id INTEGER NOT NULL REFERENCES chats(id) ON DELETE CASCADE,
+  task_id INTEGER REFERENCES tasks(id) ON DELETE SET NULL,
+  display_name TEXT NOT NULL DEFAULT '',
+  room_name TEXT NOT NULL UNIQUE,
+  created_by_member_id INTEGER REFERENCES members(id) ON DELETE SET NULL,
+  status TEXT NOT NULL DEFAULT 'active' CHECK (status IN ('active', 'ended')),
+  started_at TEXT NOT NULL,
+  ended_at TEXT,
+  recording_status TEXT NOT NULL DEFAULT 'idle',
+  last_voice_at TEXT,
+  deleted_at TEXT
+);
+CREATE INDEX video_sessions_chat ON video_sessions(chat_id, status);
+CREATE INDEX video_sessions_task ON video_sessions(task_id, started_at);
+CREATE TABLE video_participants (
+  id INTEGER PRIMARY KEY,
+  session_id INTEGER NOT NULL REFERENCES video_sessions(id) ON DELETE CASCADE,
+  member_id INTEGER REFERENCES members(id) ON DELETE CASCADE,
+  identity TEXT NOT NULL,
+  display_name TEXT NOT NULL DEFAULT '',
+  is_active INTEGER NOT NULL DEFAULT 0,
+  is_microphone_enabled INTEGER NOT NULL DEFAULT 0,
+  joined_at TEXT NOT NULL,
+  left_at TEXT,
+  UNIQUE (session_id, identity)
+);
+CREATE TABLE video_recordings (
+  id INTEGER PRIMARY KEY,
+  session_id INTEGER NOT NULL REFERENCES video_sessions(id) ON DELETE CASCADE,
+  token TEXT NOT NULL UNIQUE,
+  egress_id TEXT,
+  status TEXT NOT NULL DEFAULT 'recording',
+  size INTEGER NOT NULL DEFAULT 0,
+  created_at TEXT NOT NULL,
+  ended_at TEXT
+);
+CREATE INDEX video_recordings_session ON video_recordings(session_id, id);
+CREATE TABLE video_share_links (
+  token_hash TEXT PRIMARY KEY,
+  session_id INTEGER NOT NULL REFERENCES video_sessions(id) ON DELETE CASCADE,
+  created_by_member_id INTEGER REFERENCES members(id) ON DELETE SET NULL,
+  expires_at TEXT NOT NULL,
+  revoked_at TEXT
 );
 )sql",
 };
