@@ -36,9 +36,9 @@ async function incomingPrivateMessage(session, text) {
   const answer = await session.executeAsync(
     `const done = arguments[arguments.length - 1];
      const workspace = JSON.parse(localStorage.getItem('workspace'));
-     fetch(arguments[0] + '/v2/chats?type=private', { credentials: 'include', headers: { 'x-workspace-id': String(workspace.id) } })
+     fetch(arguments[0] + '/v2/chats', { credentials: 'include', headers: { 'x-workspace-id': String(workspace.id) } })
        .then((r) => r.json()).then((e) => done({ workspace: workspace.id, chats: e.data }), (e) => done({ error: String(e) }));`,
-    [API],
+    [`http://localhost:${PORT}`], // the client's own service address, where its sign-in cookie lives
   );
   if (!answer.chats) throw new Error(`no conversation list: ${JSON.stringify(answer)}`);
   const chats = Array.isArray(answer.chats) ? answer.chats : answer.chats.data ?? [];
@@ -94,10 +94,14 @@ export async function desktopNotifications({ exe, buildDir, work, artifacts, ori
 
       service.send(`click ${note.id}`);
       await waitFor('the window in front again', () => session.execute('return document.hasFocus()'), 10000);
-      const where = await waitFor('the conversation open at the message', async () => {
-        const params = await session.execute("return location.pathname + '|' + new URLSearchParams(location.search).get('chatId') + '|' + new URLSearchParams(location.search).get('chatType')");
-        return params === `/w/${domain}/chat|${second.chat.id}|chat` ? params : undefined;
+      const where = await waitFor('the conversation open in the window', async () => {
+        const [address, pane, title] = await session.execute(
+          "const pane = document.querySelector('[data-testid=\"conversation-pane\"]'); const title = document.querySelector('[data-testid=\"pane-title\"]');" +
+            "return [location.pathname + '?' + location.search.slice(1), pane && pane.getAttribute('data-conversation-id'), title && title.textContent.trim()];",
+        );
+        return pane === String(second.chat.id) && title === second.other.user.name ? address : undefined;
       }, 10000);
+      if (!where.startsWith(`/w/${domain}/chat?`)) throw new Error(`the conversation opened at ${where}`);
       if (!service.events.some((e) => e.event === 'closed' && e.id === note.id)) {
         await waitFor('the clicked notification closed', () => service.events.some((e) => e.event === 'closed' && e.id === note.id), 5000);
       }

@@ -18,10 +18,19 @@ export function RealtimeWatcher() {
   const { pathname } = useLocation();
   const skip = pathname.startsWith('/qr');
   const navigate = useNavigate();
+  // A notification's link: the chat view on screen opens it in place, any other view goes there.
+  const openLink = useCallback(
+    (to: string) => {
+      const target = new URL(to, window.location.origin);
+      if (target.pathname !== window.location.pathname) return navigate(to);
+      void import('../conversations/list/openFromAddress').then(({ openFromAddress }) => openFromAddress(target.search));
+    },
+    [navigate],
+  );
   // Inside the desktop window (no push there) new messages become desktop alerts; loaded on the first one.
   const onIncoming = useCallback(
-    (message: IncomingMessage) => void import('../notifications/desktopAlerts').then(({ announceIncoming }) => announceIncoming(message, navigate)),
-    [navigate],
+    (message: IncomingMessage) => void import('../notifications/desktopAlerts').then(({ announceIncoming }) => announceIncoming(message, openLink)),
+    [openLink],
   );
   useEffect(() => {
     if (skip) return;
