@@ -90,9 +90,10 @@ test('sms inbox: link a phone by its QR token, a court notice arrives live with 
   assert.ok((await page.getByTestId('sms-create-name').inputValue()).includes('4410999'), 'the form starts from the text');
   await page.getByTestId('sms-create-submit').click();
   await form.waitFor({ state: 'detached' });
-  await page.getByTestId('task-view').waitFor();
-  await page.getByTestId('task-view-name').waitFor();
-  assert.ok((await page.getByTestId('task-view-name').innerText()).includes('4410999'));
+  // The task view is the office's own (the threads area shows tasks); it names the new task.
+  const view = page.getByTestId('task-view');
+  await view.waitFor();
+  await waitUntil('the task view names the task', async () => (await view.innerText()).includes('4410999'));
   await page.keyboard.press('Escape');
   await page.getByTestId('task-view').waitFor({ state: 'detached' });
   await message(page, sms.id).click({ button: 'right' });
