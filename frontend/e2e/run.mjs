@@ -24,6 +24,7 @@ import './tests/sign-out.mjs';
 import './tests/settings-dialog.mjs';
 import './tests/record-dialogs.mjs';
 import './tests/sms-inbox.mjs';
+import './tests/channels-inbox.mjs';
 import './tests/threads.mjs';
 import './tests/group-delete.mjs';
 import './tests/accessibility.mjs';

@@ -76,7 +76,7 @@ export function InboxHeader({ channelCount, counts }: { channelCount: number; co
               aria-selected={selected}
               data-testid={`read-filter-${tab.id}`}
               onClick={() => state.setReadFilter(tab.id)}
-              className={`flex flex-1 items-center justify-center gap-1.5 rounded-lg px-2 py-1.5 text-xs font-semibold outline-none transition-colors focus-visible:ring-2 focus-visible:ring-primary ${
+              className={`flex min-w-0 flex-1 items-center justify-center gap-1 rounded-lg px-1.5 py-1.5 text-xs font-semibold whitespace-nowrap outline-none transition-colors focus-visible:ring-2 focus-visible:ring-primary ${
                 selected ? 'bg-white text-ink shadow-sm dark:bg-white/15 dark:text-white' : 'text-ink-2 hover:text-ink dark:text-white/60 dark:hover:text-white'
               }`}
             >

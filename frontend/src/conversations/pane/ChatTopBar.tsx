@@ -1,5 +1,5 @@
 import { useTranslation } from 'react-i18next';
-import { Briefcase, Hash, MessageCircle, MessageSquareText } from 'lucide-react';
+import { Briefcase, Hash, Inbox, MessageCircle, MessageSquareText } from 'lucide-react';
 import { useConnectionStatus } from '../../realtime/useRealtime';
 import { useSession } from '../../session/session';
 import { sectionOf } from '../list/railTabs';
@@ -12,8 +12,8 @@ export function ChatTopBar() {
   const { isConnected } = useConnectionStatus();
   const section = sectionOf(useActiveConversation((state) => state.currentChatContent));
   const label =
-    section === 'groups' ? t('Chat.Groups') : section === 'cases' ? (isLegal ? t('Chat.Cases') : t('Chat.Projects')) : section === 'sms' ? t('SMS.sectionName') : t('Chat.Chats');
-  const Icon = section === 'groups' ? Hash : section === 'cases' ? Briefcase : section === 'sms' ? MessageSquareText : MessageCircle;
+    section === 'groups' ? t('Chat.Groups') : section === 'cases' ? (isLegal ? t('Chat.Cases') : t('Chat.Projects')) : section === 'sms' ? t('SMS.sectionName') : section === 'channels' ? t('Chat.Channels.title') : t('Chat.Chats');
+  const Icon = section === 'groups' ? Hash : section === 'cases' ? Briefcase : section === 'sms' ? MessageSquareText : section === 'channels' ? Inbox : MessageCircle;
   const name = session?.display_name ?? session?.email ?? '';
   return (
     <div className="flex h-10 shrink-0 items-center gap-2 border-b border-line bg-white px-4 text-[13px] dark:border-white/10 dark:bg-[#1f1f24]" data-testid="chat-top-bar">

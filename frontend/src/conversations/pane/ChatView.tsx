@@ -10,9 +10,12 @@ import { ChatTopBar } from './ChatTopBar';
 import { ConversationPane } from './ConversationPane';
 import { loadPaneParts, preloadPaneParts } from './paneSlots';
 import { SmsRailButton } from '../sms/SmsRailButton';
+import { ChannelsRailButton } from '../channels/ChannelsRailButton';
 
 // The SMS inbox loads when its section is first opened.
 const SmsSection = lazy(() => import('../sms/SmsSection'));
+// So does the channel inbox.
+const ChannelsSection = lazy(() => import('../channels/ChannelsSection'));
 
 const TIMELINE_SECTIONS: readonly string[] = ['chat', 'groups', 'cases'];
 
@@ -73,13 +76,24 @@ export function ChatView({ inputs }: { inputs: ChatViewInputs }) {
   return (
     <Tooltip.Provider delayDuration={300}>
     <div className="flex h-full w-full overflow-hidden bg-surface-2 text-ink dark:bg-[#18181c] dark:text-[#ececf3]" dir={i18n.dir()} data-testid="chat-view" {...openAhead}>
-      <SectionRail extra={(side) => <SmsRailButton side={side} />} />
+      <SectionRail
+        extra={(side) => (
+          <>
+            <SmsRailButton side={side} />
+            <ChannelsRailButton side={side} />
+          </>
+        )}
+      />
       <div className="flex min-w-0 flex-1 flex-col">
         <ChatTopBar />
         <div className="flex min-h-0 flex-1">
           {section === 'sms' ? (
             <Suspense fallback={null}>
               <SmsSection />
+            </Suspense>
+          ) : section === 'channels' || section === 'channels-conversation' ? (
+            <Suspense fallback={null}>
+              <ChannelsSection />
             </Suspense>
           ) : (
             <>
