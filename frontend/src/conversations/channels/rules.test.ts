@@ -69,6 +69,7 @@ describe('failure text', () => {
   it.each([
     ['kind refusal', { httpStatus: 403, fields: [{ field: 'channel_kind', message: 'x' }] }, refusal],
     ['kind refusal among a list of fields', { httpStatus: 403, fields: [{ field: ['channel_kind', 'id'], message: 'x' }] }, refusal],
+    ['a 422 naming the kind is an input error, not a refusal', { httpStatus: 422, fields: [{ field: 'channel_kind', message: 'Unknown channel kind' }] }, 'Unknown channel kind'],
     ['403 on another field', { httpStatus: 403, fields: [{ field: 'permission', message: 'Permission denied' }], message: 'top' }, 'Permission denied'],
     ['field message first', { httpStatus: 422, fields: [{ field: 'bot_token', message: 'bad token' }], message: 'top' }, 'bad token'],
     ['then the message', { httpStatus: 422, fields: [{ field: 'bot_token' }], message: 'top' }, 'top'],
