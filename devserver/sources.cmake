@@ -12,6 +12,7 @@ add_library(kelvora_devserver_core STATIC
   src/api/error_reports.cpp src/api/google_standin.cpp src/api/dev_hooks.cpp src/api/realtime.cpp
   src/api/chat_records.cpp src/api/chats.cpp src/api/chat_labels.cpp src/api/messages.cpp src/api/files.cpp
   src/api/directory.cpp src/api/chat_events.cpp
+  src/api/groups.cpp src/api/chat_roles.cpp src/api/member_dropdowns.cpp
   src/rules/thread_rules.cpp src/api/thread_records.cpp src/api/thread_events.cpp src/api/threads.cpp
   src/api/thread_actions.cpp src/api/message_actions.cpp src/api/task_records.cpp src/api/tasks.cpp
   src/api/media_tokens.cpp src/api/media_api.cpp src/api/video_chat_records.cpp src/api/video_chat_flow.cpp

@@ -1,6 +1,7 @@
 #include "app.h"
 
 #include "api/sms.h"
+#include "api/groups.h"
 #include "api/video_chat.h"
 #include "store/db.h"
 
@@ -21,6 +22,9 @@ App::App(api::Services& s) : services_(s), cors_(trusted_origins(s.config)), cli
     api::register_error_report_routes(router_, s);
     api::register_google_standin_routes(router_, s);
     api::register_chat_routes(router_, s);
+    api::register_group_routes(router_, s);
+    api::register_chat_role_routes(router_, s);
+    api::register_member_dropdown_routes(router_, s);
     api::register_chat_label_routes(router_, s);
     api::register_message_routes(router_, s);
     api::register_file_routes(router_, s);

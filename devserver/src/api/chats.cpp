@@ -212,7 +212,13 @@ Response delete_chat(Services& s, Request& r) {
     if (!has_chat_permission(s, scope, "edit_delete_others_groups") &&
         !(creator && has_chat_permission(s, scope, "manage_groups")))
         throw ApiError(403, "id", codes::PERMISSION_DENIED, "Permission denied");
+    std::vector<std::int64_t> members;
+    for (const auto& p : participants_of(s, *id)) members.push_back(p.member_id);
     s.db.exec("DELETE FROM chats WHERE id = ?", {*id});
+    if (s.live) {
+        s.live->emit_to_chat(*id, "chat:deleted", {{"chatId", std::to_string(*id)}});
+        s.live->leave_chat(*id, members);
+    }
     return http::ok(nullptr, "chat group deleted successfully!");
 }
 

@@ -1,5 +1,5 @@
-// What the composer offers to mention: the member directory, the chat roles,
-// and the clients and cases of the office.
+// What the composer offers to mention: the member directory and the clients and
+// cases of the office (the chat roles are served with their writes).
 #include "api/chat_records.h"
 #include "http/body.h"
 
@@ -16,7 +16,11 @@ Json roles_of_member(const Services& s, std::int64_t member_id) {
     for (const auto& c : s.db.rows("SELECT c.id, c.name, c.color, c.position FROM chat_roles c JOIN chat_role_members m "
                                    "ON m.chat_role_id = c.id WHERE m.member_id = ? ORDER BY c.position, c.id",
                                    {member_id}))
-        out.push_back({{"id", id_text(c["id"])}, {"name", c["name"]}, {"color", c["color"]}, {"order", c["position"]}});
+        out.push_back({{"id", id_text(c["id"])},
+                        {"name", c["name"]},
+                        // An empty colour is the default one.
+                        {"color", c["color"].is_string() && !c["color"].get<std::string>().empty() ? c["color"] : Json(nullptr)},
+                        {"order", c["position"]}});
     return out;
 }
 
@@ -51,21 +55,6 @@ Response team_lookup(Services& s, Request& r) {
                         {"email", m["email"]},
                         {"chat_id", id_text(m["chat_id"])},
                         {"role_system_chats", roles_of_member(s, m["id"].get<std::int64_t>())}});
-    return http::ok(list);
-}
-
-Response chat_roles(Services& s, Request& r) {
-    auto scope = require_member(s, r);
-    Json list = Json::array();
-    for (const auto& c : s.db.rows("SELECT * FROM chat_roles WHERE workspace_id = ? ORDER BY position, id",
-                                   {scope.workspace_id})) {
-        Json permissions = Json::parse(c["permissions"].get<std::string>(), nullptr, false);
-        list.push_back({{"id", id_text(c["id"])},
-                        {"name", c["name"]},
-                        {"color", c["color"]},
-                        {"order", c["position"]},
-                        {"permissions", permissions.is_object() ? permissions : Json::object()}});
-    }
     return http::ok(list);
 }
 
@@ -205,7 +194,6 @@ Response case_record(Services& s, Request& r) {
 
 void register_directory_routes(http::Router& router, Services& s) {
     router.add("GET", "/v2/team/lookup", bind(s, team_lookup));
-    router.add("GET", "/v2/role-system-chats", bind(s, chat_roles));
     router.add("GET", "/v2/dropdowns/workspace/clients", bind(s, clients_dropdown));
     router.add("GET", "/v2/dropdowns/workspace/cases", bind(s, cases_dropdown));
     // After the fixed paths under /team and /cases, which the patterns would otherwise take.

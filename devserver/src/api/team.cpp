@@ -1,6 +1,7 @@
 // Invitations: an owner or team manager invites by e-mail; the link's token
 // joins the workspace and, for a new person, lets them choose a first password.
 #include "core/crypto.h"
+#include "api/groups.h"
 #include "api/realtime.h"
 #include "api/services.h"
 #include "http/body.h"
@@ -22,26 +23,43 @@ Response invite(Services& s, Request& r) {
     auto body = http::parse_object(r);
     if (!body.contains("emails") || !body["emails"].is_array() || body["emails"].empty() || body["emails"].size() > 50)
         throw ApiError(422, "emails", codes::REQUIRED_FIELD, "emails must be a list of 1 to 50 addresses");
-    std::optional<std::int64_t> role;
-    if (body.contains("role_id") && !body["role_id"].is_null()) {
-        role = http::parse_id(body["role_id"]);
+    auto role_of = [&](const Json& value, const std::string& field) -> std::optional<std::int64_t> {
+        if (value.is_null()) return std::nullopt;
+        auto role = http::parse_id(value);
         if (!role || !s.db.row("SELECT 1 AS ok FROM roles WHERE id = ? AND workspace_id = ?", {*role, scope.workspace_id}))
-            throw ApiError(422, "role_id", codes::INVALID_DATA, "Unknown role");
-    }
-    std::vector<std::string> emails;
-    for (const auto& e : body["emails"]) {
-        if (!e.is_string() || !http::looks_like_email(e.get<std::string>()))
-            throw ApiError(422, "emails", codes::INVALID_INPUT, "Invalid email");
-        emails.push_back(e.get<std::string>());
-    }
-    for (const auto& email : emails)
+            throw ApiError(422, field, codes::INVALID_DATA, "Unknown role");
+        return role;
+    };
+    // One role for a plain list of addresses, or a role per entry ({email, roleId}).
+    auto shared_role = body.contains("role_id") ? role_of(body["role_id"], "role_id") : std::nullopt;
+    struct Entry {
+        std::string email;
+        std::optional<std::int64_t> role;
+    };
+    std::vector<Entry> entries;
+    std::vector<http::FieldError> taken;
+    for (std::size_t i = 0; i < body["emails"].size(); ++i) {
+        const auto& e = body["emails"][i];
+        const std::string field = "emails." + std::to_string(i) + ".email";
+        Entry entry{.role = shared_role};
+        if (e.is_object()) {
+            if (!e.contains("email") || !e["email"].is_string()) throw ApiError(422, field, codes::REQUIRED_FIELD, "Email is required");
+            entry.email = e["email"].get<std::string>();
+            if (e.contains("roleId")) entry.role = role_of(e["roleId"], "emails." + std::to_string(i) + ".roleId");
+        } else if (e.is_string()) {
+            entry.email = e.get<std::string>();
+        }
+        if (entry.email.empty() || !http::looks_like_email(entry.email))
+            throw ApiError(422, e.is_object() ? field : "emails", codes::INVALID_INPUT, "Invalid email");
         if (s.db.row("SELECT 1 AS ok FROM members m JOIN users u ON u.id = m.user_id WHERE m.workspace_id = ? "
                      "AND m.status = 'active' AND u.email = ?",
-                     {scope.workspace_id, email}))
-            throw ApiError(409, "emails", codes::ALREADY_MEMBERS,
-                           "Some emails are already active members in this workspace");
+                     {scope.workspace_id, entry.email}))
+            taken.push_back({e.is_object() ? field : "emails", codes::ALREADY_MEMBERS, entry.email + " is already a member of this workspace"});
+        entries.push_back(std::move(entry));
+    }
+    if (!taken.empty()) throw ApiError(409, "Some emails are already active members in this workspace", taken);
     Json created = Json::array();
-    for (const auto& email : emails) {
+    for (const auto& [email, role] : entries) {
         auto token = core::random_token();
         auto id = s.db.insert(
             "INSERT INTO invitations (workspace_id, email, token_hash, role_id, invited_by_member_id, created_at, "
@@ -86,6 +104,7 @@ Response verify(Services& s, Request& r) {
     s.db.exec("UPDATE invitations SET accepted_at = ? WHERE id = ?", {store::now_iso(), (*inv)["id"]});
     auto member = s.db.row("SELECT id FROM members WHERE workspace_id = ? AND user_id = ?", {(*inv)["workspace_id"], user_id});
     tx.commit();
+    if (member) join_public_groups(s, (*inv)["workspace_id"].get<std::int64_t>(), (*member)["id"].get<std::int64_t>());
     if (s.live && member)
         s.live->notify_mutation((*inv)["workspace_id"].get<std::int64_t>(), "team-mutation", "create", (*member)["id"],
                                 {{"id", (*member)["id"]}, {"display_name", name.empty() ? email : name}});

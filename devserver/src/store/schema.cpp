@@ -7,7 +7,7 @@ namespace store {
 namespace {
 
 // Append new steps at the end; never edit a step that has shipped.
-constexpr std::array<std::string_view, 8> kSteps = {
+constexpr std::array<std::string_view, 9> kSteps = {
     // 1: accounts, sign-in, workspaces, roles and the office records the profile uses.
     R"sql(
 CREATE TABLE users (
@@ -538,6 +538,10 @@ CREATE TABLE video_share_links (
   expires_at TEXT NOT NULL,
   revoked_at TEXT
 );
+)sql",
+    // A role editor reloads its form when the role it shows has changed since.
+    R"sql(
+ALTER TABLE chat_roles ADD COLUMN updated_at TEXT;
 )sql",
 };
 
