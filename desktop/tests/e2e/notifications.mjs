@@ -106,7 +106,8 @@ export async function desktopNotifications({ exe, buildDir, work, artifacts, ori
         await waitFor('the clicked notification closed', () => service.events.some((e) => e.event === 'closed' && e.id === note.id), 5000);
       }
       console.log(`# notification "${note.summary}" opened ${where}`);
-      execFileSync('import', ['-window', 'root', path.join(artifacts, 'desktop-notification-clicked.png')]);
+      // The web view paints through WebDriver's screenshot; a capture of the X screen may lag behind it.
+      fs.writeFileSync(path.join(artifacts, 'desktop-notification-clicked.png'), Buffer.from(await session.screenshot(), 'base64'));
     } catch (error) {
       throw new Error(`${error.message}\n# devserver output:\n${devserver.output().slice(-1500)}`);
     } finally {

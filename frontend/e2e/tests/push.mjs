@@ -82,6 +82,9 @@ async function until(probe, what, timeoutMs = 10_000) {
   }
 }
 
+/** The last notification with this title the desktop got. */
+const onDesktop = (push, title) => until(() => push.notifications.notifications().filter((n) => n.summary === title).at(-1), `"${title}" on the desktop`);
+
 /** The worker's notification with this title as the desktop got it: the last one (the SDK's own copy comes first and is withdrawn). */
 async function shownByWorker(push, title) {
   return until(async () => {
@@ -141,9 +144,9 @@ test('push: a click focuses the open window whose address is exactly the link an
     const nearLink = `${link}&x=1`;
     await push.page.goto('about:blank');
     await push.deliver(message('Layla Odeh', 'Please review the draft', link));
-    const exactNote = await shownByWorker(push, 'Layla Odeh');
+    const exactNote = await onDesktop(push, 'Layla Odeh');
     await push.deliver(message('Karim Saleh', 'Signed copy attached', nearLink));
-    const nearNote = await shownByWorker(push, 'Karim Saleh');
+    const nearNote = await onDesktop(push, 'Karim Saleh');
 
     // One window of the client, exactly at the first link.
     const exact = await push.context.newPage();
@@ -185,7 +188,7 @@ test('push: a message while a window of the client is in front shows nothing (th
     // A message after the window went away is shown, so the service was listening all along.
     await push.page.goto('about:blank');
     await push.deliver(message('Shown', 'after', undefined));
-    await shownByWorker(push, 'Shown');
+    await onDesktop(push, 'Shown');
     assert.equal(push.notifications.notifications().filter((n) => n.summary === 'Hidden').length, 0, 'the foreground message never reached the desktop');
   } finally {
     await push.close();
