@@ -45,16 +45,14 @@ async function openThread(server, page, thread, chatType = 'group-threads') {
 }
 
 for (const lang of ['en', 'ar']) {
-  test(`thread screens (${lang}): rows under the parent, the view with its top block, settings and the task view`, async ({ server }) => {
+  test(`thread screens (${lang}): opened by its address, rows under the parent, the view with its top block, settings and the task view`, async ({ server }) => {
     const { page, problems } = await memberAtChat(server, OWNER, { lang });
     const cases = await groupNamed(page, 'قضية شركة النور ضد مؤسسة الأفق');
     const memo = await threadNamed(page, cases.id, 'إعداد مذكرة الدفاع');
-    await openParent(server, page, cases, 'cases');
+    // The thread's address: its parent's section, the rows under the parent, the thread in its place.
+    await openThread(server, page, memo, 'cases-threads');
     await threadRow(page, memo.id).waitFor();
-    await shot(page, `thread-rows-${lang}`);
-
-    await threadRow(page, memo.id).click();
-    await threadPane(page, memo.id).waitFor();
+    assert.equal(await threadRow(page, memo.id).getAttribute('aria-current'), 'true');
     assert.equal(await page.getByTestId('thread-name').innerText(), 'إعداد مذكرة الدفاع');
     await page.getByTestId('checklist').first().waitFor();
     await page.getByTestId('thread-top').waitFor();
@@ -126,6 +124,7 @@ test('threads with two members: started from a message, joined from the row, its
   await post(owner.page, 'Please check the court fees');
   await waitUntil('the badge rose', async () => (await memberRow.getAttribute('data-unread')) === '1');
   assert.equal(await memberRow.locator('[data-testid="badge-count"]').innerText(), '1');
+  await shot(member.page, 'thread-row-badge-en');
   await memberRow.click();
   await threadPane(member.page, threadId).waitFor();
   await threadMessage(member.page, 'Please check the court fees').waitFor();
