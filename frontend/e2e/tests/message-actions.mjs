@@ -111,11 +111,14 @@ test('message actions: a delete the server refuses brings the message back', asy
 
   // While this window is cut off, the message goes from the other device; this window never
   // hears of it and still shows it.
+  const state = a.getByTestId('realtime-state');
   await a.context().setOffline(true);
-  await a.locator('[data-testid="connection-error"], [role="alert"]').first().waitFor().catch(() => {});
+  await waitUntil('the connection to drop', async () => (await state.innerText()) !== 'Connected', 30_000);
   const gone = await api(elsewhere, `/chats/messages/${id}`, { method: 'DELETE' });
   assert.equal(gone.status, true, 'deleted from the other device');
   await a.context().setOffline(false);
+  // Back online: the refusal below comes from the server, not from the network.
+  await waitUntil('the connection to come back', async () => (await state.innerText()) === 'Connected', 30_000);
   assert.equal(await row(a, id).count(), 1, 'still on screen here');
 
   await row(a, id).locator('[data-testid="member-message"]').click({ button: 'right' });
