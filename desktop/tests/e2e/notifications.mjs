@@ -11,6 +11,16 @@ import { newSession, startDriver, waitFor } from './webdriver.mjs';
 
 const NAME = 'a private message while the window is in the background shows one desktop notification; a click opens it';
 
+/** The X window of the host: its id and title (which carries the unread total). */
+function hostWindow() {
+  const tree = execFileSync('xwininfo', ['-root', '-tree']).toString();
+  const line = tree.split('\n').find((l) => /Kelvora Chat/.test(l) && /0x[0-9a-f]+/.test(l));
+  if (!line) throw new Error(`no Kelvora Chat window in:\n${tree}`);
+  return { id: line.match(/0x[0-9a-f]+/)[0], title: line.match(/"(.*)"/)?.[1] ?? '' };
+}
+
+const wantsAttention = () => execFileSync('xprop', ['-id', hostWindow().id, 'WM_HINTS']).toString().includes('urgency hint bit is set');
+
 async function notificationService(binary) {
   const bus = spawn('dbus-daemon', ['--session', '--nofork', '--nopidfile', '--print-address=1'], { stdio: ['ignore', 'pipe', 'ignore'] });
   const address = await new Promise((resolve) => readline.createInterface({ input: bus.stdout }).once('line', (line) => resolve(line.trim())));
@@ -91,6 +101,8 @@ export async function desktopNotifications({ exe, buildDir, work, artifacts, ori
       if (!note.body.includes('الجلسة تأجلت إلى الاثنين & نراجع المذكرة')) throw new Error(`body ${JSON.stringify(note.body)} lacks the plain-text preview`);
       if (shown().some((n) => n.body.includes('first while in front'))) throw new Error('the message that came while in front was announced');
       execFileSync('import', ['-window', 'root', path.join(artifacts, 'desktop-notification-background.png')]);
+      if (!wantsAttention()) throw new Error('the background window does not ask for attention');
+      if (!/^\(\d+\) /.test(hostWindow().title)) throw new Error(`the window title ${JSON.stringify(hostWindow().title)} has no unread total`);
 
       service.send(`click ${note.id}`);
       await waitFor('the window in front again', () => session.execute('return document.hasFocus()'), 10000);
@@ -106,6 +118,7 @@ export async function desktopNotifications({ exe, buildDir, work, artifacts, ori
         await waitFor('the clicked notification closed', () => service.events.some((e) => e.event === 'closed' && e.id === note.id), 5000);
       }
       console.log(`# notification "${note.summary}" opened ${where}`);
+      if (wantsAttention()) throw new Error('the window still asks for attention once in front');
       // The web view paints through WebDriver's screenshot; a capture of the X screen may lag behind it.
       fs.writeFileSync(path.join(artifacts, 'desktop-notification-clicked.png'), Buffer.from(await session.screenshot(), 'base64'));
     } catch (error) {
