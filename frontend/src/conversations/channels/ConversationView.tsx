@@ -1,6 +1,6 @@
 // The open channel conversation: header, messages with older pages, the composer and the
 // contact card. Marks the conversation read once when it opens with unread messages.
-import { useEffect, useLayoutEffect, useRef } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useModalStack } from '../../foundation/shell/modalStack';
 import { toast } from '../../foundation/shell/toast';
@@ -52,7 +52,7 @@ export function ConversationView({ conversation }: { conversation: ChannelConver
   const markRead = useMarkRead();
   const marked = useRef<string | null>(null);
   const scroller = useRef<HTMLDivElement>(null);
-  const messages = messagesOldestFirst(pages.data?.pages);
+  const messages = useMemo(() => messagesOldestFirst(pages.data?.pages), [pages.data]);
   const onScroll = useScrollKeeping(scroller, messages);
   const name = conversationName(conversation);
 
@@ -65,12 +65,11 @@ export function ConversationView({ conversation }: { conversation: ChannelConver
     }
   }, [id, unread, sendRead]);
 
-  const threadChoices: ThreadChoice[] = [];
-  if (hasChatPermission('manage_threads')) {
-    threadChoices.push({ withTask: false });
-    if (hasPermission('Task', 'can_create')) threadChoices.push({ withTask: true });
-  }
-  const startThread = (message: ChannelMessage, choice: ThreadChoice) => {
+  const mayThread = hasChatPermission('manage_threads');
+  const mayTask = hasPermission('Task', 'can_create') === true;
+  const threadChoices = useMemo<ThreadChoice[]>(() => (mayThread ? [{ withTask: false }, ...(mayTask ? [{ withTask: true }] : [])] : []), [mayThread, mayTask]);
+  const [menuFor, setMenuFor] = useState<string | null>(null);
+  const startThread = useCallback((message: ChannelMessage, choice: ThreadChoice) => {
     materialize(id).then(
       (result) => {
         const request: CreateThreadRequest = { chatId: String(result.chat_id), messageContent: plainText(message), withTask: choice.withTask };
@@ -78,7 +77,7 @@ export function ConversationView({ conversation }: { conversation: ChannelConver
       },
       (error: unknown) => toast.error(failureText(channelFailure(error), t('Channels.noKindPermission'), t('Channels.threadFailed'))),
     );
-  };
+  }, [id, t]);
 
   const body = () => {
     if (pages.isPending) return <p className="m-auto flex items-center gap-2 text-sm text-ink-3"><Spinner className="size-4" />{t('Channels.loading')}</p>;
@@ -101,9 +100,19 @@ export function ConversationView({ conversation }: { conversation: ChannelConver
             {t('Channels.loadMore')}
           </button>
         )}
-        {messages.map((message) => (
-          <ChannelMessageItem key={String(message.chatwoot_message_id)} message={message} threadChoices={threadChoices} onThread={startThread} />
-        ))}
+        {messages.map((message) => {
+          const key = String(message.chatwoot_message_id);
+          return (
+            <ChannelMessageItem
+              key={key}
+              message={message}
+              threadChoices={threadChoices}
+              menuOpen={menuFor === key}
+              onMenu={setMenuFor}
+              onThread={startThread}
+            />
+          );
+        })}
       </>
     );
   };
