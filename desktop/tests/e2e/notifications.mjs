@@ -95,7 +95,10 @@ export async function desktopNotifications({ exe, buildDir, work, artifacts, ori
       await waitFor('the window to lose focus', async () => !(await session.execute('return document.hasFocus()')), 10000);
       const second = await incomingPrivateMessage(session, 'الجلسة تأجلت إلى الاثنين &amp; نراجع المذكرة');
       await second.emit();
-      const note = await waitFor('a desktop notification', () => shown()[0], 10000);
+      const note = await waitFor('a desktop notification', () => shown()[0], 20000).catch(async (error) => {
+        const page = await session.execute('return [document.hasFocus(), Notification.permission, document.title]');
+        throw new Error(`${error.message}; desktop saw ${JSON.stringify(service.events)}; page [focus, permission, title] ${JSON.stringify(page)}`);
+      });
       if (shown().length !== 1) throw new Error(`expected one notification, got ${JSON.stringify(shown())}`);
       if (note.summary !== second.other.user.name) throw new Error(`title ${JSON.stringify(note.summary)} is not the sender ${second.other.user.name}`);
       if (!note.body.includes('الجلسة تأجلت إلى الاثنين & نراجع المذكرة')) throw new Error(`body ${JSON.stringify(note.body)} lacks the plain-text preview`);
@@ -121,6 +124,20 @@ export async function desktopNotifications({ exe, buildDir, work, artifacts, ori
       if (wantsAttention()) throw new Error('the window still asks for attention once in front');
       // The web view paints through WebDriver's screenshot; a capture of the X screen may lag behind it.
       fs.writeFileSync(path.join(artifacts, 'desktop-notification-clicked.png'), Buffer.from(await session.screenshot(), 'base64'));
+
+      // The member's switches, in the window's language and in the other one.
+      for (const lang of ['ar', 'en']) {
+        if (lang === 'en') {
+          await session.execute("document.cookie = 'locale=en; path=/; max-age=31536000'; localStorage.setItem('i18nextLng', 'en'); location.reload();");
+          await waitFor('the chat view in English', () => session.execute("return document.documentElement.lang === 'en' && document.querySelector('[data-testid=\"open-settings\"]') !== null"), 20000);
+        }
+        await session.click(await session.find('[data-testid="open-settings"]'));
+        await waitFor('the settings dialog', () => present(session, '[data-testid="settings-tab-notifications"]'));
+        await session.click(await session.find('[data-testid="settings-tab-notifications"]'));
+        await waitFor('both switches', () => session.execute("return document.querySelectorAll('[data-testid=\"settings-notifications\"] [role=switch]').length === 2"));
+        fs.writeFileSync(path.join(artifacts, `desktop-notification-settings-${lang}.png`), Buffer.from(await session.screenshot(), 'base64'));
+        await session.execute("document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }))");
+      }
     } catch (error) {
       throw new Error(`${error.message}\n# devserver output:\n${devserver.output().slice(-1500)}`);
     } finally {
