@@ -13,11 +13,11 @@ import { queryClient } from '../foundation/query/queryClient';
 import { AppChrome } from '../foundation/shell/AppChrome';
 import { createAppRouter } from './router';
 import { GoogleSignInProvider } from '../session/google';
-import { startPushMessaging } from '../session/push';
 
 if (shouldSilenceConsole(config.RUN_MODE, config.DEBUG_MODE)) silenceConsole();
 watchNetworkStatus();
-startPushMessaging();
+// The push SDK starts off the start-up path (its module loads after the first paint).
+void import('../session/push').then(({ startPushMessaging }) => startPushMessaging());
 const languageReady = setUpLanguage(languageTables);
 
 export { languageReady };
