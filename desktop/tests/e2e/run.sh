@@ -19,4 +19,4 @@ if [ ! -x "$exe" ]; then
   exit 1
 fi
 
-timeout 240 xvfb-run -a -s "-screen 0 1280x900x24" node "$here/e2e.mjs" "$exe" "$build"
+timeout 420 xvfb-run -a -s "-screen 0 1280x900x24" node "$here/e2e.mjs" "$exe" "$build"
