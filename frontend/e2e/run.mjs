@@ -33,6 +33,7 @@ import './tests/profile.mjs';
 import './tests/push.mjs';
 import './tests/notification-settings.mjs';
 import './tests/message-actions.mjs';
+import './tests/groups-roles.mjs';
 
 function finish(passed, failed, skipped, note) {
   if (note) console.log(note);

@@ -189,7 +189,7 @@ export const groupDialogTexts: AreaTexts = {
         none: 'لا توجد نتائج بحث',
       },
       settings: {
-        title: 'إعدادات المحادثة',
+        title: 'إعدادات المحادثات',
         people: 'الأشخاص',
         roleTab: 'الأدوار',
         close: 'إغلاق',
