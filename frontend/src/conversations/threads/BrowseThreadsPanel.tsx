@@ -176,7 +176,7 @@ function Panel({ parentId, onDone }: { parentId: string; onDone: () => void }) {
       </div>
       <div className="min-h-0 flex-1 overflow-y-auto px-1 pb-2">
         {query.isPending ? (
-          <div aria-busy="true" aria-label={t('Thread.loading')}>
+          <div role="status" aria-busy="true" aria-label={t('Thread.loading')}>
             {[0, 1, 2, 3].map((index) => (
               <Skeleton key={index} />
             ))}

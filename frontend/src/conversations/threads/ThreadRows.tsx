@@ -91,7 +91,7 @@ export function ThreadRows({ parent }: { parent: Conversation }) {
   const activeThread = useActiveConversation((state) => (idText(parent.case_id as string) !== '' || parent.type === 'case' ? state.activeCaseThreadId : state.activeGroupThreadId));
   if (query.isPending) {
     return (
-      <div data-testid="thread-rows-skeleton" aria-busy="true" aria-label={t('Thread.loading')} className="ps-6">
+      <div data-testid="thread-rows-skeleton" role="status" aria-busy="true" aria-label={t('Thread.loading')} className="ps-6">
         <RowSkeleton />
         <RowSkeleton />
         <RowSkeleton />
