@@ -20,7 +20,7 @@ export default function ChatSettingsDialog({ id }: { id: string }) {
   const remove = useDeleteRole();
 
   return (
-    <DialogFrame id={id} title={t('Chat.settings.title')} width="lg" testId="chat-settings" bodyClassName="p-0">
+    <DialogFrame id={id} title={t('Chat.settings.title')} width="lg" testId="chat-settings" flush>
       <div className="flex h-[min(78vh,680px)] min-h-0 border-t border-line dark:border-white/10">
         <nav className="w-48 shrink-0 border-e border-line bg-surface-2/60 p-4 dark:border-white/10 dark:bg-white/5" aria-label={t('Chat.settings.title')}>
           <p className="px-2 text-[11px] font-semibold tracking-wider text-ink-3">{t('Chat.settings.people')}</p>

@@ -14,7 +14,7 @@ export function DialogFrame({
   width = 'sm',
   testId,
   children,
-  bodyClassName = 'p-6',
+  flush = false,
 }: {
   id: string;
   title: ReactNode;
@@ -22,7 +22,8 @@ export function DialogFrame({
   width?: keyof typeof WIDTHS;
   testId?: string;
   children: ReactNode;
-  bodyClassName?: string;
+  /** The body reaches the dialog's edges (its own layout pads it); the title keeps its padding. */
+  flush?: boolean;
 }) {
   const { t } = useTranslation();
   const close = useModalStack((state) => state.close);
@@ -34,8 +35,8 @@ export function DialogFrame({
           data-testid={testId}
           className={`fixed start-1/2 top-1/2 z-50 flex max-h-[90vh] ${WIDTHS[width]} -translate-y-1/2 flex-col overflow-hidden rounded-2xl bg-white shadow-xl ltr:-translate-x-1/2 rtl:translate-x-1/2 dark:bg-[#26262c] dark:text-[#ececf3]`}
         >
-          <div className={`flex min-h-0 flex-1 flex-col ${bodyClassName}`}>
-            <div className="flex items-start justify-between gap-4">
+          <div className={`flex min-h-0 flex-1 flex-col ${flush ? '' : 'p-6'}`}>
+            <div className={`flex items-start justify-between gap-4 ${flush ? 'px-6 pt-5 pb-3' : ''}`}>
               <Dialog.Title className="text-lg font-bold">{title}</Dialog.Title>
               <Dialog.Close aria-label={t('general.Cancel')} className="rounded-lg p-1 text-ink-3 hover:bg-surface-2 focus-visible:outline-2 focus-visible:outline-primary dark:hover:bg-white/10">
                 <X className="size-4" />
