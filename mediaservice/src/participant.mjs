@@ -8,8 +8,11 @@ import {
   Pong,
 } from '@livekit/protocol';
 import { MediaStreamTrack } from 'werift';
-import { createPeer, msidByMid, directionByMid, extensionId, AUDIO_LEVEL_URI } from './rtc.mjs';
+import { createPeer, msidByMid, directionByMid, dropRejectedFromBundle, extensionId, AUDIO_LEVEL_URI } from './rtc.mjs';
 import { Forwarder } from './forwarder.mjs';
+
+export const PING_INTERVAL_S = 5;
+export const PING_TIMEOUT_S = 15;
 
 export const newId = (prefix) => prefix + randomBytes(9).toString('base64url');
 
@@ -34,6 +37,8 @@ export class Participant {
     this.subscriber = null;
     this.subNegotiating = false;
     this.subPending = false;
+    this.subReady = false;
+    this.waitingSubs = [];
     this.offerId = 0;
     this.closed = false;
     this.audioLevelId = undefined;
@@ -61,7 +66,16 @@ export class Participant {
     this.ws.send(new SignalResponse({ message }).toBinary());
   }
 
+  // A client pings every few seconds; one that goes quiet for the timeout is gone, even if
+  // its socket never closed (a machine that dropped off the network).
+  alive() {
+    clearTimeout(this.silenceTimer);
+    this.silenceTimer = setTimeout(() => this.room.removeParticipant(this, 'ping timeout'), PING_TIMEOUT_S * 1000);
+    this.silenceTimer.unref();
+  }
+
   async onMessage(data) {
+    this.alive();
     let req;
     try {
       req = SignalRequest.fromBinary(new Uint8Array(data));
@@ -195,17 +209,24 @@ export class Participant {
     if (this.subscriber) return this.subscriber;
     const pc = createPeer(this.room.service.config.host);
     this.subscriber = pc;
+    // A data section negotiated first, alone, so it is the first section for the connection's
+    // whole life. The first section leads the BUNDLE group; were it a track's, removing that
+    // track would move the lead and the browser would close the transport under the rest.
+    pc.createDataChannel('_reliable');
     pc.onIceCandidate.subscribe((c) => c && this.sendTrickle(c, SignalTarget.SUBSCRIBER));
     pc.connectionStateChange.subscribe((state) => {
       if (state === 'connected') for (const down of this.downTracks.values()) down.publication.requestKeyFrame?.();
       if (state === 'failed') this.room.removeParticipant(this, 'connection failed');
     });
+    this.negotiateSubscriber();
     return pc;
   }
 
   subscribe(owner, publication) {
     if (!this.grant.canSubscribe || this.downTracks.has(publication.info.sid)) return;
     const pc = this.ensureSubscriber();
+    // Tracks wait for the answer to the data-only first offer, which must stay first.
+    if (!this.subReady) { this.waitingSubs.push([owner, publication]); return; }
     const sid = publication.info.sid;
     const local = new MediaStreamTrack({ kind: publication.transceiver.kind, id: sid });
     const transceiver = pc.addTransceiver(local, { direction: 'sendonly' });
@@ -233,7 +254,13 @@ export class Participant {
   }
 
   // One offer at a time: a change while one is out waits for its answer.
-  async negotiateSubscriber() {
+  negotiateSubscriber() {
+    this.offerSubscriber().catch((err) => {
+      if (!this.closed) this.log(`offer to ${this.identity} failed:`, err?.message ?? err);
+    });
+  }
+
+  async offerSubscriber() {
     if (this.closed) return;
     if (this.subNegotiating) { this.subPending = true; return; }
     this.subNegotiating = true;
@@ -242,15 +269,22 @@ export class Participant {
     const midToTrackId = {};
     for (const [sid, down] of this.downTracks) if (down.transceiver.mid) midToTrackId[down.transceiver.mid] = sid;
     this.offerId += 1;
-    this.send({ case: 'offer', value: new SessionDescription({ type: 'offer', sdp: pc.localDescription.sdp, id: this.offerId, midToTrackId }) });
+    const sdp = dropRejectedFromBundle(pc.localDescription.sdp);
+    this.send({ case: 'offer', value: new SessionDescription({ type: 'offer', sdp, id: this.offerId, midToTrackId }) });
   }
 
   async onSubscriberAnswer(desc) {
     if (!this.subscriber) return;
     await this.subscriber.setRemoteDescription({ type: 'answer', sdp: desc.sdp });
     this.subNegotiating = false;
+    if (!this.subReady) {
+      this.subReady = true;
+      for (const [owner, publication] of this.waitingSubs.splice(0)) {
+        if (owner.published.get(publication.info.sid) === publication) this.subscribe(owner, publication);
+      }
+    }
     for (const down of this.downTracks.values()) down.publication.requestKeyFrame?.();
-    if (this.subPending) { this.subPending = false; await this.negotiateSubscriber(); }
+    if (this.subPending) { this.subPending = false; this.negotiateSubscriber(); }
   }
 
   // --- ICE --------------------------------------------------------------------------------
@@ -276,6 +310,7 @@ export class Participant {
       this.send({ case: 'leave', value: new LeaveRequest({ canReconnect: false, reason, action: LeaveRequest_Action.DISCONNECT }) });
     }
     this.closed = true;
+    clearTimeout(this.silenceTimer);
     for (const down of this.downTracks.values()) down.local.stop();
     this.downTracks.clear();
     this.publisher?.close().catch(() => {});

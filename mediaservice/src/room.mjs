@@ -49,6 +49,7 @@ export class Room {
     if (previous) this.removeParticipant(previous, 'duplicate identity', DisconnectReason.DUPLICATE_IDENTITY);
     this.broadcastUpdate(participant);
     this.notify('participant_joined', participant);
+    if (participant.grant.canSubscribe) participant.ensureSubscriber();
     for (const other of this.others(participant)) {
       for (const publication of other.published.values()) {
         if (publication.live) participant.subscribe(other, publication);

@@ -18,6 +18,8 @@ export const AUDIO_LEVEL_URI = 'urn:ietf:params:rtp-hdrext:ssrc-audio-level';
 
 // One codec per kind keeps forwarding a copy: what a publisher sends, every subscriber decodes.
 function peerConfig(host) {
+  const mid = useSdesMid();
+  const twcc = useTransportWideCC();
   return {
     codecs: {
       audio: [new RTCRtpCodecParameters({
@@ -29,9 +31,12 @@ function peerConfig(host) {
         rtcpFeedback: [useNACK(), usePLI(), useFIR(), useTWCC()],
       })],
     },
+    // One object per extension shared by both kinds: the library numbers the entries in list
+    // order, and a shared one ends with one number. Within a BUNDLE an extension must have one
+    // number; with two, the browser routed no audio at all.
     headerExtensions: {
-      audio: [useSdesMid(), useAudioLevelIndication(), useTransportWideCC()],
-      video: [useSdesMid(), useSdesRTPStreamId(), useRepairedRtpStreamId(), useTransportWideCC(), useAbsSendTime()],
+      audio: [mid, useAudioLevelIndication(), twcc],
+      video: [mid, useSdesRTPStreamId(), useRepairedRtpStreamId(), twcc, useAbsSendTime()],
     },
     iceUseIpv6: false,
     iceServers: [],
@@ -73,6 +78,22 @@ export function directionByMid(sdp) {
   }
   flush();
   return out;
+}
+
+// Leaves rejected sections (port 0, the tracks that were removed) out of the BUNDLE group:
+// a group led by a rejected section makes the browser refuse the whole offer.
+export function dropRejectedFromBundle(sdp) {
+  const rejected = new Set();
+  let port = null;
+  for (const line of sdp.split(/\r?\n/)) {
+    if (line.startsWith('m=')) port = line.split(' ')[1];
+    else if (line.startsWith('a=mid:') && port === '0') rejected.add(line.slice(6).trim());
+  }
+  if (rejected.size === 0) return sdp;
+  return sdp.replace(/^a=group:BUNDLE (.*?)\r?\n/m, (line, mids) => {
+    const kept = mids.trim().split(/\s+/).filter((m) => !rejected.has(m));
+    return kept.length ? `a=group:BUNDLE ${kept.join(' ')}\r\n` : '';
+  });
 }
 
 // The id a session description gave an RTP header extension, or undefined.

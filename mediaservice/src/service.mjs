@@ -3,7 +3,7 @@
 import http from 'node:http';
 import { WebSocketServer } from 'ws';
 import { Room } from './room.mjs';
-import { Participant } from './participant.mjs';
+import { Participant, PING_INTERVAL_S, PING_TIMEOUT_S } from './participant.mjs';
 import { Webhooks } from './webhooks.mjs';
 import { EgressManager } from './egress.mjs';
 import { verifyJoinToken, TokenError } from './tokens.mjs';
@@ -125,12 +125,13 @@ export class MediaService {
     const others = [...room.participants.values()].filter((p) => p.identity !== grant.identity && !p.grant.hidden);
     const join = new JoinResponse({
       room: room.info(), participant: participant.info(), otherParticipants: others.map((p) => p.info()),
-      serverVersion: SERVER_VERSION, subscriberPrimary: false, pingInterval: 5, pingTimeout: 15,
+      serverVersion: SERVER_VERSION, subscriberPrimary: false, pingInterval: PING_INTERVAL_S, pingTimeout: PING_TIMEOUT_S,
       serverInfo: new ServerInfo({ edition: ServerInfo_Edition.Standard, version: SERVER_VERSION, protocol: PROTOCOL_VERSION, nodeId: 'kelvora-dev' }),
       clientConfiguration: new ClientConfiguration({}),
     });
     ws.send(new SignalResponse({ message: { case: 'join', value: join } }).toBinary());
     room.addParticipant(participant);
+    participant.alive();
     this.log(`${room.name}: ${grant.identity} joined`);
     // A join may carry the first tracks and the publisher's offer, to save a round trip.
     for (const add of joinRequest?.addTrackRequests ?? []) participant.onAddTrack(add);

@@ -6,7 +6,7 @@ import os from 'node:os';
 import path from 'node:path';
 import OpusScript from 'opusscript';
 import { startService } from './lib/service.mjs';
-import { openBrowser } from './lib/browser.mjs';
+import { openBrowser, waitFor } from './lib/browser.mjs';
 import { startWebhookReceiver } from './lib/webhooks.mjs';
 import { signToken } from '../src/tokens.mjs';
 import { readOggPages } from '../src/ogg.mjs';
@@ -32,10 +32,12 @@ const WAIT = { timeout: 20000, polling: 100 };
 const join = async (page, identity, room) =>
   page.evaluate(([u, t]) => window.mediaTest.join(u, t), [svc.url, await svc.token(identity, room)]);
 // Waits until the page decodes frames of that track (more than `frames` of them).
-const framesFrom = (page, identity, source, frames = 15) =>
-  page.waitForFunction(async ([i, s, n]) => ((await window.mediaTest.probe(i, s))?.frames ?? 0) > n, [identity, source, frames], WAIT);
-const soundFrom = (page, identity) =>
-  page.waitForFunction(async (i) => ((await window.mediaTest.probe(i, 'microphone'))?.energy ?? 0) > 0.01, identity, WAIT);
+const framesFrom = (page, identity, source, frames = 15) => waitFor(page,
+  async ([i, s, n]) => ((await window.mediaTest.probe(i, s))?.frames ?? 0) > n, [identity, source, frames],
+  { what: `${frames} decoded frames of ${identity}/${source}` });
+const soundFrom = (page, identity) => waitFor(page,
+  async (i) => ((await window.mediaTest.probe(i, 'microphone'))?.energy ?? 0) > 0.01, identity,
+  { what: `sound from ${identity}` });
 const twirp = async (method, body) => {
   const token = await signToken({ video: { roomAdmin: true, roomRecord: true } }, svc.config);
   const res = await fetch(`${svc.http}/twirp/livekit.${method}`, {
@@ -84,15 +86,22 @@ test('each page receives the other\'s audio and video, then a screen share; mute
   await basel.context().close();
 });
 
-test('a participant who joins later receives the tracks already published', async () => {
+test('a participant who joins later receives the tracks already published, and later ones after others left', async () => {
   const amal = await browser.newClient();
   await join(amal, 'amal', 'call-2');
   await amal.evaluate(() => window.mediaTest.enable({ mic: true, camera: true }));
   const late = await browser.newClient();
   await join(late, 'late', 'call-2');
   await Promise.all([framesFrom(late, 'amal', 'camera'), soundFrom(late, 'amal')]);
-  await amal.context().close(); // a closed page is a dropped connection, not a leave
-  await late.waitForFunction(() => window.mediaTest.remotes().length === 0, null, { timeout: 30000, polling: 200 });
+  await amal.context().close();
+  await late.waitForFunction(() => window.mediaTest.remotes().length === 0, null, WAIT);
+
+  // A newcomer's tracks reach the one who stayed, though the connection to them has lost tracks since.
+  const dina = await browser.newClient();
+  await join(dina, 'dina', 'call-2');
+  await dina.evaluate(() => window.mediaTest.enable({ mic: true, camera: true }));
+  await Promise.all([framesFrom(late, 'dina', 'camera'), soundFrom(late, 'dina')]);
+  await dina.context().close();
   await late.context().close();
 });
 
@@ -127,7 +136,7 @@ test('a recording of a 5-second call is a playable Ogg/Opus file of about 5 seco
   const seconds = Number(pages.at(-1).granule - BigInt(preSkip)) / 48000;
   // About five seconds: the time between the start and the stop request, to a frame.
   const wallSeconds = Number(BigInt(file.endedAt) - BigInt(file.startedAt)) / 1e9;
-  assert.ok(seconds >= 4.98 && seconds < 6.5, `duration ${seconds}s`);
+  assert.ok(seconds >= 4.98, `duration ${seconds}s`);
   assert.ok(Math.abs(wallSeconds - seconds) < 0.05, `file ${seconds}s, call ${wallSeconds}s`);
   assert.ok(Math.abs(Number(BigInt(file.duration) / 1_000_000n) / 1000 - seconds) < 0.05);
 

@@ -56,3 +56,16 @@ export async function openBrowser() {
     },
   };
 }
+
+// Polls a condition in the page until it holds. (The browser driver's own wait does not await
+// an async condition: it would take the pending promise for a true answer.)
+export async function waitFor(page, condition, arg, { timeout = 20000, interval = 100, what = 'condition' } = {}) {
+  const deadline = Date.now() + timeout;
+  let last;
+  for (;;) {
+    last = await page.evaluate(condition, arg);
+    if (last) return last;
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((resolve) => setTimeout(resolve, interval));
+  }
+}

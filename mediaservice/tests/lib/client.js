@@ -4,7 +4,7 @@
 const { Room, RoomEvent, Track } = LivekitClient;
 const probes = new Map(); // "<identity>/<source>" -> { frames, level }
 const events = [];
-let room;
+var room;
 
 window.mediaTest = {
   async join(url, token) {
@@ -16,6 +16,8 @@ window.mediaTest = {
     });
     room.on(RoomEvent.ParticipantDisconnected, (p) => events.push(`left ${p.identity}`));
     room.on(RoomEvent.Disconnected, (reason) => events.push(`disconnected ${reason}`));
+    room.on(RoomEvent.Reconnecting, () => events.push('reconnecting'));
+    room.on(RoomEvent.SignalReconnecting, () => events.push('signal reconnecting'));
     room.on(RoomEvent.ActiveSpeakersChanged, (speakers) => events.push(`speakers ${speakers.map((s) => s.identity).join(',')}`));
     const started = performance.now();
     await room.connect(url, token, { autoSubscribe: true });
@@ -78,4 +80,38 @@ async function inbound(track) {
   report?.forEach((s) => { if (s.type === 'inbound-rtp' && s.kind === track.kind) found = s; });
   return found;
 }
-window.mediaTestRaw = async (identity, source) => inbound(probes.get(`${identity}/${source}`).track);
+
+// The floor for joining: two peer connections inside this page, camera to video element,
+// no server between them. Answers the milliseconds from start to the first painted frame.
+window.directFirstFrame = async () => {
+  const started = performance.now();
+  const stream = await navigator.mediaDevices.getUserMedia({ video: { width: 640, height: 480 } });
+  const a = new RTCPeerConnection();
+  const b = new RTCPeerConnection();
+  a.onicecandidate = (e) => e.candidate && b.addIceCandidate(e.candidate);
+  b.onicecandidate = (e) => e.candidate && a.addIceCandidate(e.candidate);
+  const video = document.createElement('video');
+  video.muted = true;
+  const painted = new Promise((resolve) => { video.requestVideoFrameCallback(() => resolve(performance.now())); });
+  b.ontrack = (e) => { video.srcObject = e.streams[0]; video.play().catch(() => {}); };
+  for (const t of stream.getTracks()) a.addTrack(t, stream);
+  await a.setLocalDescription();
+  await b.setRemoteDescription(a.localDescription);
+  await b.setLocalDescription();
+  await a.setRemoteDescription(b.localDescription);
+  const at = await painted;
+  for (const t of stream.getTracks()) t.stop();
+  a.close(); b.close();
+  return at - started;
+};
+window.mediaDebug = async () => {
+  const out = [];
+  for (const p of room.remoteParticipants.values()) {
+    for (const pub of p.trackPublications.values()) {
+      const t = pub.track;
+      const s = t ? await inbound(t) : null;
+      out.push({ who: p.identity, source: pub.source, sid: pub.trackSid, id: t?.mediaStreamTrack.id, state: t?.mediaStreamTrack.readyState, packets: s?.packetsReceived, ssrc: s?.ssrc, mid: s?.mid });
+    }
+  }
+  return { out, events };
+};

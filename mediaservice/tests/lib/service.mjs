@@ -14,6 +14,11 @@ export async function startService(overrides = {}) {
     http: `http://127.0.0.1:${port}`,
     token: (identity, room, grant = {}, extra = {}) => signToken(
       { sub: identity, name: extra.name ?? identity, video: { room, roomJoin: true, canPublish: true, canSubscribe: true, ...grant }, ...extra }, config),
-    close: () => service.close(),
+    // The WebRTC library keeps the sockets of a peer connection that never connected (the bare
+    // signalling clients never answer) open past close; the test file ends once its tests did.
+    close: async () => {
+      await service.close();
+      setTimeout(() => process.exit(), 1000).unref();
+    },
   };
 }
