@@ -137,6 +137,23 @@ Response recent_chats(Services& s, Request& r) {
                            {"case_id", full["case_id"]},
                            {"last_message_at", full["last_message_at"]}});
     }
+    // Threads of those conversations are targets too; writing in one joins it.
+    for (const auto& t : s.db.rows("SELECT t.id, t.title, t.chat_id, c.name AS chat_name, c.case_id, "
+                                   "COALESCE(t.last_message_at, t.created_at) AS last_message_at FROM threads t "
+                                   "JOIN chats c ON c.id = t.chat_id "
+                                   "JOIN chat_participants p ON p.chat_id = c.id AND p.member_id = ? "
+                                   "WHERE c.workspace_id = ? AND c.archived_at IS NULL",
+                                   {scope.member_id, scope.workspace_id})) {
+        Json record = {{"id", id_text(t["id"])},
+                       {"name", t["title"]},
+                       {"type", "thread"},
+                       {"is_group", true},
+                       {"chat_id", id_text(t["chat_id"])},
+                       {"chat_name", t["chat_name"]},
+                       {"case_id", t["case_id"].is_null() ? Json(nullptr) : Json(id_text(t["case_id"]))},
+                       {"last_message_at", t["last_message_at"]}};
+        if (name_matches(record, search)) records.push_back(std::move(record));
+    }
     std::sort(records.begin(), records.end(), newest_first);
     if (static_cast<std::int64_t>(records.size()) > per_page) records.resize(static_cast<std::size_t>(per_page));
     return http::ok(records);

@@ -193,7 +193,21 @@ describe('GET /chats/recent', () => {
       const names = r.json.data.map((x) => x.name);
       if (c.only) assert.deepEqual(names, c.only, c.search);
       else for (const name of c.has) assert.ok(names.includes(name), name);
-      for (const item of r.json.data) assert.ok(['private', 'group', 'case'].includes(item.type));
+      for (const item of r.json.data) assert.ok(['private', 'group', 'case', 'thread'].includes(item.type));
     }
+  });
+
+  it('offers the threads of the member\'s conversations, each with its parent', async () => {
+    const r = await as.member.get(`/v2/chats/recent?search=${encodeURIComponent('ترتيبات دوام')}`);
+    assert.equal(r.status, 200);
+    assert.deepEqual(
+      r.json.data.map((x) => [x.name, x.type, x.chat_id, x.chat_name]),
+      [['ترتيبات دوام رمضان', 'thread', String(general.id), 'الفريق العام']],
+    );
+    assert.equal(String(r.json.data[0].id), String(thread.id));
+    // Only threads under conversations the member is in.
+    const mine = new Set((await as.reem.get('/v2/chats?type=all')).json.data.map((x) => String(x.id)));
+    for (const item of (await as.reem.get('/v2/chats/recent')).json.data)
+      if (item.type === 'thread') assert.ok(mine.has(String(item.chat_id)), item.name);
   });
 });
