@@ -7,6 +7,7 @@ import { closeAll } from './lib/app.mjs';
 import { CHROMIUM, closeSharedBrowser } from './lib/browser.mjs';
 import { buildClient, findDevserver, freePort, startDevserver } from './lib/devserver.mjs';
 import { runAll } from './lib/harness.mjs';
+import { mediaServiceAvailable, startMediaService } from './lib/mediaService.mjs';
 import { existsSync } from 'node:fs';
 import './tests/signin.mjs';
 import './tests/language.mjs';
@@ -34,6 +35,7 @@ import './tests/push.mjs';
 import './tests/notification-settings.mjs';
 import './tests/message-actions.mjs';
 import './tests/groups-roles.mjs';
+import './tests/calls.mjs';
 
 function finish(passed, failed, skipped, note) {
   if (note) console.log(note);
@@ -52,10 +54,19 @@ if (!binary) {
   const origin = `http://127.0.0.1:${port}`;
   const clientDir = mkdtempSync(join(tmpdir(), 'kelvora-e2e-client-'));
   let server;
+  let media;
   try {
     console.log(`building the client for ${origin}`);
     buildClient(origin, clientDir);
-    server = await startDevserver({ binary, port, clientDir });
+    // Calls connect to the development media service, which tells the devserver what happens in its rooms.
+    const extraArgs = [];
+    if (mediaServiceAvailable()) {
+      const mediaPort = await freePort();
+      media = await startMediaService({ port: mediaPort, webhookUrl: `${origin}/__media/webhook` });
+      extraArgs.push('--media-url', media.url);
+    }
+    server = await startDevserver({ binary, port, clientDir, extraArgs });
+    server.media = media;
     console.log(`devserver ${binary} on ${origin}`);
     const { passed, failed, skipped } = await runAll({ server, afterEach: closeAll }, { filter: process.argv[2] });
     if (failed) console.log(`devserver log (last lines):\n${server.log().split('\n').slice(-30).join('\n')}`);
@@ -67,6 +78,7 @@ if (!binary) {
     await closeAll();
     await closeSharedBrowser();
     await server?.stop();
+    await media?.stop();
     rmSync(clientDir, { recursive: true, force: true });
   }
 }

@@ -41,10 +41,10 @@ export function buildClient(origin, outDir) {
   if (result.status !== 0) throw new Error(`client build failed:\n${result.stdout}\n${result.stderr}`);
 }
 
-export async function startDevserver({ binary, port, clientDir }) {
+export async function startDevserver({ binary, port, clientDir, extraArgs = [] }) {
   const dataDir = mkdtempSync(join(tmpdir(), 'kelvora-e2e-data-'));
   const origin = `http://127.0.0.1:${port}`;
-  const args = ['--port', String(port), '--data-dir', dataDir, '--client-dir', clientDir, '--seed', 'demo', '--dev-hooks', '--allowed-origin', origin];
+  const args = ['--port', String(port), '--data-dir', dataDir, '--client-dir', clientDir, '--seed', 'demo', '--dev-hooks', '--allowed-origin', origin, ...extraArgs];
   let log = '';
   let child;
   let exited;

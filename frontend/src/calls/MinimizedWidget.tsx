@@ -17,31 +17,46 @@ export function MinimizedWidget({ call }: { call: ActiveCall }) {
 
   const size = () => ({ width: box.current?.offsetWidth ?? SIZE_GUESS.width, height: box.current?.offsetHeight ?? SIZE_GUESS.height });
 
-  // Settle against the real size once drawn, and stay inside when the window shrinks.
+  // Anchored to its corner until the member drags it (the pill grows as people arrive); after a
+  // drag it only stays inside the window, also when the window shrinks.
+  const dragged = useRef(false);
   useEffect(() => {
-    setPosition(widgetStart(size(), { width: window.innerWidth, height: window.innerHeight }, rtl));
-    const keepInside = () => setPosition((p) => clampToViewport({ ...p, ...size() }, { width: window.innerWidth, height: window.innerHeight }));
-    window.addEventListener('resize', keepInside);
-    return () => window.removeEventListener('resize', keepInside);
+    const viewport = () => ({ width: window.innerWidth, height: window.innerHeight });
+    const settle = () =>
+      setPosition((p) => (dragged.current ? clampToViewport({ ...p, ...size() }, viewport()) : widgetStart(size(), viewport(), rtl)));
+    settle();
+    const observer = new ResizeObserver(settle);
+    if (box.current) observer.observe(box.current);
+    window.addEventListener('resize', settle);
+    return () => {
+      observer.disconnect();
+      window.removeEventListener('resize', settle);
+    };
   }, [rtl]);
 
+  // The move and the release are followed on the window: a quick drag leaves the widget's box at once.
   const onPointerDown = (event: PointerEvent<HTMLDivElement>) => {
     if (event.button !== 0) return;
     drag.current = { dx: event.clientX - position.x, dy: event.clientY - position.y, startX: event.clientX, startY: event.clientY, moved: false };
-  };
-  const onPointerMove = (event: PointerEvent<HTMLDivElement>) => {
-    const d = drag.current;
-    if (!d) return;
-    if (!d.moved && Math.hypot(event.clientX - d.startX, event.clientY - d.startY) < 4) return;
-    if (!d.moved) {
+    const move = (e: globalThis.PointerEvent) => {
+      const d = drag.current;
+      if (!d) return;
+      if (!d.moved && Math.hypot(e.clientX - d.startX, e.clientY - d.startY) < 4) return;
       d.moved = true;
-      event.currentTarget.setPointerCapture(event.pointerId);
-    }
-    setPosition(clampToViewport({ x: event.clientX - d.dx, y: event.clientY - d.dy, ...size() }, { width: window.innerWidth, height: window.innerHeight }));
-  };
-  const onPointerUp = () => {
-    swallowClick.current = drag.current?.moved ?? false;
-    drag.current = null;
+      dragged.current = true;
+      setPosition(clampToViewport({ x: e.clientX - d.dx, y: e.clientY - d.dy, ...size() }, { width: window.innerWidth, height: window.innerHeight }));
+    };
+    const up = (e: globalThis.PointerEvent) => {
+      // Only a release over the widget is followed by a click on it.
+      swallowClick.current = (drag.current?.moved ?? false) && !!box.current?.contains(e.target as Node);
+      drag.current = null;
+      window.removeEventListener('pointermove', move);
+      window.removeEventListener('pointerup', up);
+      window.removeEventListener('pointercancel', up);
+    };
+    window.addEventListener('pointermove', move);
+    window.addEventListener('pointerup', up);
+    window.addEventListener('pointercancel', up);
   };
 
   return (
@@ -49,9 +64,6 @@ export function MinimizedWidget({ call }: { call: ActiveCall }) {
       ref={box}
       data-testid="call-widget"
       onPointerDown={onPointerDown}
-      onPointerMove={onPointerMove}
-      onPointerUp={onPointerUp}
-      onPointerCancel={onPointerUp}
       className="fixed z-40 touch-none select-none rounded-full shadow-xl"
       style={{ left: position.x, top: position.y }}
     >
