@@ -3,11 +3,10 @@
 #include "api/chat_events.h"
 #include "api/chat_records.h"
 #include "core/create_chat.h"
-#include "core/crypto.h"
 #include "core/file_store.h"
-#include "seed/demo.h"
 #include "seed/demo_chats.h"
-#include "store/schema.h"
+
+#include "seeded_demo.h"
 
 #include <gtest/gtest.h>
 
@@ -18,23 +17,8 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
-class ChatStore : public testing::Test {
+class ChatStore : public SeededDemo {
 protected:
-    static void SetUpTestSuite() {
-        core::crypto_init();
-        config_ = new Config();
-        config_->data_dir = fs::temp_directory_path() / ("kelvora-chat-store-" + std::to_string(::getpid()));
-        fs::remove_all(config_->data_dir);
-        fs::create_directories(config_->data_dir);
-        db_ = new store::Db((config_->data_dir / "db.sqlite3").string());
-        store::migrate(*db_);
-        seed::seed_demo(*db_, *config_);
-    }
-    static void TearDownTestSuite() {
-        delete db_;
-        fs::remove_all(config_->data_dir);
-        delete config_;
-    }
     static std::int64_t member(const char* email, const char* workspace_type) {
         return (*db_->row("SELECT m.id FROM members m JOIN users u ON u.id = m.user_id JOIN workspaces w "
                           "ON w.id = m.workspace_id WHERE u.email = ? AND w.type = ?",
@@ -52,9 +36,6 @@ protected:
         for (const auto& [k, v] : group.items()) n += v.get<std::int64_t>();
         return n;
     }
-
-    static inline Config* config_ = nullptr;
-    static inline store::Db* db_ = nullptr;
 };
 
 TEST_F(ChatStore, EveryDemoAccountHasUnreadMessagesAndSharedConversations) {

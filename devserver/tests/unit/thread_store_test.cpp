@@ -2,46 +2,21 @@
 // inactivity rule over the seeded threads, and task threads whose checklist
 // items hang off their own thread's messages.
 #include "api/thread_records.h"
-#include "core/crypto.h"
-#include "seed/demo.h"
-#include "store/schema.h"
+
+#include "seeded_demo.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 namespace {
 
-namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
-class ThreadStore : public testing::Test {
+class ThreadStore : public SeededDemo {
 protected:
-    static void SetUpTestSuite() {
-        core::crypto_init();
-        config_ = new Config();
-        config_->data_dir = fs::temp_directory_path() / ("kelvora-thread-store-" + std::to_string(::getpid()));
-        fs::remove_all(config_->data_dir);
-        fs::create_directories(config_->data_dir);
-        db_ = new store::Db((config_->data_dir / "db.sqlite3").string());
-        store::migrate(*db_);
-        seed::seed_demo(*db_, *config_);
-    }
-    static void TearDownTestSuite() {
-        delete db_;
-        fs::remove_all(config_->data_dir);
-        delete config_;
-    }
     static Json thread(const std::string& name) { return *api::thread_row(services(), id_of(name)); }
     static std::int64_t id_of(const std::string& name) {
         return (*db_->row("SELECT id FROM threads WHERE title = ?", {name}))["id"].get<std::int64_t>();
     }
-    static api::Services& services() {
-        static api::Services s{*db_, *config_};
-        return s;
-    }
-    static inline Config* config_ = nullptr;
-    static inline store::Db* db_ = nullptr;
 };
 
 TEST_F(ThreadStore, ThreadIdsNeverMeetConversationIds) {
