@@ -51,11 +51,13 @@ async function joinToFirstFrame(browser, svc) {
   for (let i = 0; i < 5; i++) {
     const guest = await browser.newClient();
     floors.push(await guest.evaluate(() => window.directFirstFrame()));
-    const started = await guest.evaluate(() => window.mediaTest.now());
-    await join(guest, svc, `guest-${i}`, 'bench-join');
-    await waitFor(guest, async () => (await window.mediaTest.probe('host', 'camera'))?.firstFrameAt != null, null, { timeout: 60000, interval: 20 });
-    const first = (await frames(guest, 'host', 'camera')).firstFrameAt;
-    joins.push(first - started);
+    const tokenText = await token(`guest-${i}`, 'bench-join');
+    const took = await guest.evaluate(async ([u, t]) => {
+      const started = window.mediaTest.now();
+      await window.mediaTest.join(u, t);
+      return (await window.mediaTest.firstFrame('host', 'camera')) - started;
+    }, [svc.url, tokenText]);
+    joins.push(took);
     await guest.evaluate(() => window.mediaTest.leave());
     await guest.context().close();
   }

@@ -4,7 +4,7 @@
 const { Room, RoomEvent, Track } = LivekitClient;
 const probes = new Map(); // "<identity>/<source>" -> { frames, level }
 const events = [];
-var room;
+let room;
 
 window.mediaTest = {
   async join(url, token) {
@@ -48,7 +48,16 @@ window.mediaTest = {
     const p = probes.get(`${identity}/${source}`);
     if (!p) return null;
     const s = await inbound(p.track);
-    return { frames: s?.framesDecoded ?? 0, level: s?.audioLevel ?? 0, energy: s?.totalAudioEnergy ?? 0, packets: s?.packetsReceived ?? 0, firstFrameAt: p.firstFrameAt };
+    return { frames: s?.framesDecoded ?? 0, level: s?.audioLevel ?? 0, energy: s?.totalAudioEnergy ?? 0, packets: s?.packetsReceived ?? 0 };
+  },
+  // When the first frame of that track was decoded (checked every 10 ms), in page time.
+  async firstFrame(identity, source, timeoutMs = 60000) {
+    const until = performance.now() + timeoutMs;
+    while (performance.now() < until) {
+      if (((await this.probe(identity, source))?.frames ?? 0) > 0) return performance.now();
+      await new Promise((resolve) => setTimeout(resolve, 10));
+    }
+    throw new Error(`no frame of ${identity}/${source}`);
   },
   events: () => events.slice(),
   state: () => room?.state,
@@ -63,12 +72,8 @@ function attachProbe(track, participant) {
   const element = track.attach();
   // Audio is played (the receiver measures its level only on the way out); video stays silent.
   element.muted = track.kind === Track.Kind.Video;
-  const probe = { track, firstFrameAt: null };
-  if (track.kind === Track.Kind.Video) {
-    element.width = 160;
-    const onFrame = () => { if (probe.firstFrameAt === null) probe.firstFrameAt = performance.now(); };
-    element.requestVideoFrameCallback(onFrame);
-  }
+  const probe = { track };
+  if (track.kind === Track.Kind.Video) element.width = 160;
   document.getElementById('tiles').appendChild(element);
   element.play().catch(() => {});
   probes.set(key, probe);
@@ -103,15 +108,4 @@ window.directFirstFrame = async () => {
   for (const t of stream.getTracks()) t.stop();
   a.close(); b.close();
   return at - started;
-};
-window.mediaDebug = async () => {
-  const out = [];
-  for (const p of room.remoteParticipants.values()) {
-    for (const pub of p.trackPublications.values()) {
-      const t = pub.track;
-      const s = t ? await inbound(t) : null;
-      out.push({ who: p.identity, source: pub.source, sid: pub.trackSid, id: t?.mediaStreamTrack.id, state: t?.mediaStreamTrack.readyState, packets: s?.packetsReceived, ssrc: s?.ssrc, mid: s?.mid });
-    }
-  }
-  return { out, events };
 };
