@@ -55,6 +55,8 @@ test('message actions: reply, edit in place and delete reach the other member', 
   await hover(b, id);
   await b.getByTestId('toolbar-reply').click();
   await b.getByTestId('reply-bar').waitFor();
+  // The composer takes focus a moment after the reply starts.
+  await waitUntil('the composer to take focus', () => composer(b).evaluate((element) => element.contains(document.activeElement)));
   const answer = `Noted, I will prepare it ${Date.now()}`;
   await b.keyboard.type(answer);
   await b.keyboard.press('Enter');
