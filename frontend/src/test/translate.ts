@@ -7,9 +7,10 @@ import { errorsAr, errorsEn } from '../foundation/i18n/errorTexts';
 import { withAreaTexts } from '../foundation/i18n/textTree';
 import { groupTexts } from '../conversations/list/groupTexts';
 import { recordTexts } from '../conversations/records/texts';
+import { callTexts } from '../calls/texts';
 
 // Dialogs that load their texts with their code (off the start-up bundle) are looked up here too.
-const LAZY_AREAS = [recordTexts, groupTexts];
+const LAZY_AREAS = [recordTexts, groupTexts, callTexts];
 
 const tables = {
   en: { ...withAreaTexts(languageTables.en, LAZY_AREAS, 'en'), errors: errorsEn },
