@@ -28,7 +28,7 @@ export default defineConfig(({ mode }) => {
             groups: [
               // Only what every view needs; the chat libraries (editor, emoji, Markdown, sanitiser,
               // virtual list, drag and drop) stay with the chat route's chunks.
-              { name: 'vendor-ui', test: /node_modules[\/](react|react-dom|scheduler|react-router|@tanstack|i18next|react-i18next|i18next-browser-languagedetector|zustand|axios|sonner|lucide-react|zod|cookie|set-cookie-parser)[\/]/ },
+              { name: 'vendor-ui', test: /node_modules[\/](react|react-dom|scheduler|react-router|@tanstack|i18next|react-i18next|i18next-browser-languagedetector|zustand|axios|sonner|zod|cookie|set-cookie-parser)[\/]/ },
               // The client's own shared code; the settings dialog and the update panel travel with the
               // chat route (they need its libraries).
               { name: 'kelvora-chat-shared', test: /src[\\/](foundation|realtime|desktop)[\\/](?!errors[\\/]sentryClient|settings[\\/]|update[\\/])/ },

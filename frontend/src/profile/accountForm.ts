@@ -1,10 +1,11 @@
-import { z } from 'zod';
+import * as z from 'zod/mini';
 import type { CalendarType } from '../foundation/preferences/calendar';
 import type { Profile } from './profileQueries';
 
+// zod/mini keeps the start-up JavaScript small (the classic build would ride in the shared chunk).
 export const accountSchema = z.object({
-  name: z.string().trim().min(1, 'Profile.required'),
-  email: z.string().trim().min(1, 'Profile.required').email('Profile.invalidEmail'),
+  name: z.string().check(z.trim(), z.minLength(1, 'Profile.required')),
+  email: z.string().check(z.trim(), z.minLength(1, 'Profile.required'), z.email('Profile.invalidEmail')),
   phone: z.string(),
   native_language: z.enum(['en', 'ar']),
   calendar_type: z.enum(['Hijri', 'Gregorian']),
@@ -23,12 +24,11 @@ export function accountDefaults(profile: Profile, storedCalendar: CalendarType |
   };
 }
 
-
 export const passwordSchema = z
   .object({
-    oldPassword: z.string().min(1, 'Profile.required'),
-    newPassword: z.string().min(1, 'Profile.required'),
-    confirmPassword: z.string().min(1, 'Profile.required'),
+    oldPassword: z.string().check(z.minLength(1, 'Profile.required')),
+    newPassword: z.string().check(z.minLength(1, 'Profile.required')),
+    confirmPassword: z.string().check(z.minLength(1, 'Profile.required')),
   })
-  .refine((values) => values.confirmPassword === values.newPassword, { path: ['confirmPassword'], message: "Profile.Passwords don't match" });
+  .check(z.refine((values) => values.confirmPassword === values.newPassword, { path: ['confirmPassword'], message: "Profile.Passwords don't match" }));
 export type PasswordFormValues = z.infer<typeof passwordSchema>;

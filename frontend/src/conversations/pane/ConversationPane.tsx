@@ -3,12 +3,11 @@ import { useSession } from '../../session/session';
 import { ACTIVE_FIELD, useActiveConversation } from '../model/activeConversation';
 import { sameId, useChatDetailsQuery, useChatListQuery, type ChatMessage, type ConversationChatType, type ListSection } from '../model';
 import { DetailsPanel } from './DetailsPanel';
-import { MessageTimeline } from './MessageTimeline';
 import { ComposerSkeleton, NoSelectedChat, PaneSkeleton } from './PaneStates';
 import { TimelineSkeleton } from './TimelineStates';
 import { PaneHeader } from './PaneHeader';
 import { ReadMark } from './ReadMark';
-import { PaneActions, PaneComposer, PaneRow } from './paneSlots';
+import { PaneActions, PaneComposer, PaneRow, PaneTimeline } from './paneSlots';
 import { addVisited } from './visited';
 import { registerThreadModals, ThreadPaneSlot } from '../threads';
 
@@ -64,7 +63,7 @@ function OpenConversation({ conversationId, chatType }: { conversationId: string
         {/* Rows and composer come from chunks of their own; each waits in its own place. */}
         <Suspense fallback={<TimelineSkeleton />}>
           <PaneActions conversation={conversation} timelineId={conversationId} chatType={chatType} memberId={memberId} onReply={setReplyTo} renderReadMark={renderReadMark}>
-            <MessageTimeline
+            <PaneTimeline
               conversationId={conversationId}
               chatType={chatType}
               conversation={conversation}

@@ -1,10 +1,10 @@
-// Where the rows and the composer of other areas plug into the pane. Both are loaded on
+// Where the timeline, and the rows and the composer of other areas, plug into the pane. They are loaded on
 // demand (the editor and the Markdown/sanitiser stack are the chat route's heaviest code),
 // fetched in the background as soon as the chat view is idle, and at once when the member
 // reaches for a conversation.
 import { use, type ComponentProps, type ComponentType } from 'react';
 import type { ChatMessage, Conversation, ConversationChatType } from '../model';
-import type { TimelineRowProps } from './MessageTimeline';
+import type { MessageTimeline as MessageTimelineType, TimelineRowProps } from './MessageTimeline';
 import type { MessageRow as MessageRowType } from '../render/MessageRow';
 import type { Composer as ComposerType } from '../composer/Composer';
 import type MessageActionsType from '../actions/MessageActions';
@@ -36,13 +36,17 @@ function onDemand<P extends object>(load: () => Promise<ComponentType<P>>) {
 const rows = onDemand<ComponentProps<typeof MessageRowType>>(() => import('../render/MessageRow').then((module) => module.MessageRow));
 const composer = onDemand<ComponentProps<typeof ComposerType>>(() => import('../composer/Composer').then((module) => module.Composer));
 const actions = onDemand<ComponentProps<typeof MessageActionsType>>(() => import('../actions/MessageActions').then((module) => module.default));
+// The timeline carries the virtual list: only a conversation on screen needs it.
+const timeline = onDemand<ComponentProps<typeof MessageTimelineType>>(() => import('./MessageTimeline').then((module) => module.MessageTimeline));
 const MessageRow = rows.Slot;
+export const PaneTimeline = timeline.Slot;
 const Composer = composer.Slot;
 /** The message actions of a timeline (toolbar, menu, edit, delete, forward) around its rows. */
 export const PaneActions = actions.Slot;
 
 /** Starts the chunks now (no-op once they are loading or in). */
 export function loadPaneParts(): void {
+  timeline.preload().catch(() => {});
   rows.preload().catch(() => {});
   actions.preload().catch(() => {});
   composer.preload().catch(() => {});
