@@ -45,7 +45,8 @@ const waitFrames = (page, identity, source, n = 5) => waitFor(page,
 async function joinToFirstFrame(browser, svc) {
   const host = await browser.newClient();
   await join(host, svc, 'host', 'bench-join');
-  await host.evaluate(() => window.mediaTest.enable({ camera: true }));
+  // Camera with microphone, as a call publishes; see README (a camera alone can stall).
+  await host.evaluate(() => window.mediaTest.enable({ mic: true, camera: true }));
   const floors = [];
   const joins = [];
   for (let i = 0; i < 5; i++) {
@@ -72,7 +73,7 @@ async function cpuPerTrack(browser, svc, publishers, listeners, seconds) {
   for (let i = 0; i < publishers + listeners; i++) {
     const page = await browser.newClient();
     await join(page, svc, `p${i}`, room);
-    if (i < publishers) await page.evaluate(() => window.mediaTest.enable({ camera: true, width: 640, height: 480 }));
+    if (i < publishers) await page.evaluate(() => window.mediaTest.enable({ mic: true, camera: true, width: 640, height: 480 }));
     pages.push(page);
   }
   for (let i = 0; i < pages.length; i++) {
@@ -129,7 +130,7 @@ try {
   console.log(`  floor, two peer connections in one page: median ${median(floors).toFixed(0)} ms; ratio ${(median(joins) / median(floors)).toFixed(2)}`);
   for (const [publishers, listeners] of [[1, 1], [3, 0]]) {
     const r = await cpuPerTrack(browser, svc, publishers, listeners, CPU_SECONDS);
-    console.log(`service CPU, ${r.relayed} relayed 640x480 video stream(s): ${r.cpuPercent.toFixed(1)}% of one core, ${r.perTrack.toFixed(1)}% per stream, ${r.fps.toFixed(1)} frames/s decoded per stream`);
+    console.log(`service CPU, ${r.relayed} relayed 640x480 video stream(s) (each with its microphone): ${r.cpuPercent.toFixed(1)}% of one core, ${r.perTrack.toFixed(1)}% per stream, ${r.fps.toFixed(1)} frames/s decoded per stream`);
   }
   const hold = await threeForAMinute(browser, svc, HOLD_SECONDS);
   console.log(`three participants for ${HOLD_SECONDS} s: ${hold.drops} dropped or reconnecting connections, states ${hold.states.join('/')}, remote camera frames/s min ${hold.minFps.toFixed(1)} median ${hold.medianFps.toFixed(1)}`);

@@ -78,13 +78,21 @@ export class Forwarder {
     this.wanted = null;
   }
 
+  // The packet is the receiver's own (it tracks losses by its numbers), so the rewritten
+  // numbers are set only while the packet is handed on, and put back after.
   emit(rtp, now) {
     const h = rtp.header;
-    h.sequenceNumber = (h.sequenceNumber + this.seqOffset) & 0xffff;
-    h.timestamp = (h.timestamp + this.tsOffset) >>> 0;
+    const { sequenceNumber, timestamp } = h;
+    h.sequenceNumber = (sequenceNumber + this.seqOffset) & 0xffff;
+    h.timestamp = (timestamp + this.tsOffset) >>> 0;
     this.lastSeq = h.sequenceNumber;
     this.lastTs = h.timestamp;
     this.lastOutAt = now;
-    this.onPacket(rtp);
+    try {
+      this.onPacket(rtp);
+    } finally {
+      h.sequenceNumber = sequenceNumber;
+      h.timestamp = timestamp;
+    }
   }
 }
