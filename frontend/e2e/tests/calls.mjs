@@ -125,6 +125,25 @@ test('calls: A starts a task call, B sees the pill and joins, speaking and scree
   }
 });
 
+test('calls: the task view carries the call button too, and it starts the task\'s call', async ({ server }) => {
+  if (!server.media) skip('the development media service is not installed');
+  const opened = [];
+  try {
+    const a = await inTaskThread(server, OWNER, 'en', opened);
+    await a.page.getByTestId('thread-task-button').click();
+    const view = a.page.getByTestId('task-view');
+    await view.getByTestId('task-name').waitFor();
+    await view.getByTestId('call-button').click();
+    await a.page.getByTestId('call-window').waitFor();
+    await tile(a.page, a.identity).waitFor();
+    await a.page.getByTestId('call-end').click();
+    await a.page.getByTestId('call-window').waitFor({ state: 'detached' });
+    assert.deepEqual(a.problems, []);
+  } finally {
+    await closeAllOf(opened);
+  }
+});
+
 test('calls: recording, then the history offers the audio as a file', async ({ server }) => {
   if (!server.media) skip('the development media service is not installed');
   const opened = [];

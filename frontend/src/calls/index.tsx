@@ -30,6 +30,11 @@ export function CallButton(props: CallButtonProps) {
   );
 }
 
+/** The session of the call whose window is open on screen (not minimized), or null. */
+export function useOpenCallSession(): string | null {
+  return useActiveCall((s) => (s.call && !s.minimized ? s.call.sessionId : null));
+}
+
 /** Mounted once in the workspace area: the room, the call window and the widget of the active call. */
 export function CallLayer() {
   const active = useActiveCall((s) => s.call !== null);

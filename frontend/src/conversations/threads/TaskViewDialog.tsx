@@ -1,9 +1,11 @@
 import { CircleDot, ListChecks, MessagesSquare, User, UserCheck, Users } from 'lucide-react';
+import { useCallback } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useDir } from '../list/useDir';
 import { useModalStack } from '../../foundation/shell/modalStack';
 import { useActiveConversation } from '../model/activeConversation';
 import { idText } from '../model/types';
+import { taskViewCallButton } from './callSlot';
 import { DialogFrame, PRIMARY_BUTTON } from './DialogFrame';
 import { useTaskQuery } from './threadQueries';
 import { selectThread, taskViewModalId } from './threadWrites';
@@ -37,6 +39,9 @@ export function TaskViewDialog({ taskId }: { taskId: string }) {
   const thread = data?.thread;
   // From the thread's own header the way to it leads nowhere new.
   const openThread = useActiveConversation((state) => state.activeGroupThreadId ?? state.activeCaseThreadId);
+  const CallButton = taskViewCallButton();
+  const closeView = useCallback(() => close(id), [close, id]);
+  const callChat = thread?.chat_id !== undefined && thread?.chat_id !== null ? idText(thread.chat_id) : '';
 
   return (
     <DialogFrame id={id} title={t('Task.title')} testId="task-view">
@@ -56,9 +61,12 @@ export function TaskViewDialog({ taskId }: { taskId: string }) {
         </div>
       ) : (
         <div className="p-5">
-          <h2 dir="auto" style={align} className="mb-2 text-lg font-bold" data-testid="task-name">
-            {data.name}
-          </h2>
+          <div className="mb-2 flex items-start gap-2">
+            <h2 dir="auto" style={align} className="min-w-0 flex-1 text-lg font-bold" data-testid="task-name">
+              {data.name}
+            </h2>
+            {CallButton && callChat !== '' && <CallButton chatId={callChat} taskId={taskId} onCallOpened={closeView} />}
+          </div>
           <dl className="divide-y divide-line dark:divide-white/10">
             <Row icon={<CircleDot className="size-4" />} label={t('Task.Status')}>
               <span data-testid="task-status">{status}</span>
