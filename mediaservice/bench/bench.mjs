@@ -45,7 +45,7 @@ const waitFrames = (page, identity, source, n = 5) => waitFor(page,
 async function joinToFirstFrame(browser, svc) {
   const host = await browser.newClient();
   await join(host, svc, 'host', 'bench-join');
-  // Camera with microphone, as a call publishes; see README (a camera alone can stall).
+  // Camera with microphone, as a call publishes (see the open problem in the README).
   await host.evaluate(() => window.mediaTest.enable({ mic: true, camera: true }));
   const floors = [];
   const joins = [];
