@@ -6,23 +6,10 @@ import { useModalStack } from '../../foundation/shell/modalStack';
 import { useActiveConversation } from '../model/activeConversation';
 import { idText } from '../model/types';
 import { taskViewCallButton } from './callSlot';
-import { DialogFrame, PRIMARY_BUTTON } from './DialogFrame';
+import { RecordDialog, RecordRow } from '../records/RecordDialog';
+import { PRIMARY_BUTTON } from './DialogFrame';
 import { useTaskQuery } from './threadQueries';
 import { selectThread, taskViewModalId } from './threadWrites';
-
-function Row({ icon, label, children }: { icon: React.ReactNode; label: string; children: React.ReactNode }) {
-  return (
-    <div className="flex items-start gap-3 py-2.5">
-      <span className="mt-0.5 text-ink-3 dark:text-white/50" aria-hidden>
-        {icon}
-      </span>
-      <div className="min-w-0 flex-1">
-        <dt className="text-xs text-ink-3 dark:text-white/50">{label}</dt>
-        <dd className="text-sm font-medium text-ink dark:text-white">{children}</dd>
-      </div>
-    </div>
-  );
-}
 
 /** The task linked to a thread: name, status, people, checklist progress and a way to its thread. */
 export function TaskViewDialog({ taskId }: { taskId: string }) {
@@ -44,23 +31,23 @@ export function TaskViewDialog({ taskId }: { taskId: string }) {
   const callChat = thread?.chat_id !== undefined && thread?.chat_id !== null ? idText(thread.chat_id) : '';
 
   return (
-    <DialogFrame id={id} title={t('Task.title')} testId="task-view">
+    <RecordDialog id={id} title={t('Task.title')} testId="task-view">
       {task.isPending ? (
-        <div aria-busy="true" className="flex animate-pulse flex-col gap-3 p-5">
+        <div aria-busy="true" className="flex animate-pulse flex-col gap-3">
           <span className="h-5 w-2/3 rounded bg-ink-3/15 dark:bg-white/10" />
           {[0, 1, 2, 3].map((index) => (
             <span key={index} className="h-9 rounded bg-ink-3/10 dark:bg-white/5" />
           ))}
         </div>
       ) : task.isError || !data ? (
-        <div role="alert" className="flex flex-col items-center gap-3 p-8 text-sm text-ink-3">
+        <div role="alert" className="flex flex-col items-center gap-3 p-3 text-sm text-ink-3">
           {t('Task.failed')}
           <button type="button" onClick={() => void task.refetch()} className="font-semibold text-primary hover:underline">
             {t('Task.retry')}
           </button>
         </div>
       ) : (
-        <div className="p-5">
+        <div>
           <div className="mb-2 flex items-start gap-2">
             <h2 dir="auto" style={align} className="min-w-0 flex-1 text-lg font-bold" data-testid="task-name">
               {data.name}
@@ -68,19 +55,19 @@ export function TaskViewDialog({ taskId }: { taskId: string }) {
             {CallButton && callChat !== '' && <CallButton chatId={callChat} taskId={taskId} onCallOpened={closeView} />}
           </div>
           <dl className="divide-y divide-line dark:divide-white/10">
-            <Row icon={<CircleDot className="size-4" />} label={t('Task.Status')}>
+            <RecordRow icon={<CircleDot className="size-4" />} label={t('Task.Status')}>
               <span data-testid="task-status">{status}</span>
-            </Row>
-            <Row icon={<UserCheck className="size-4" />} label={t('Task.Owner')}>
+            </RecordRow>
+            <RecordRow icon={<UserCheck className="size-4" />} label={t('Task.Owner')}>
               {data.owner?.name ?? '—'}
-            </Row>
-            <Row icon={<Users className="size-4" />} label={t('Task.Assignees')}>
+            </RecordRow>
+            <RecordRow icon={<Users className="size-4" />} label={t('Task.Assignees')}>
               {(data.assignees ?? []).length ? (data.assignees ?? []).map((person) => person.name).join(i18n.dir() === 'rtl' ? '، ' : ', ') : t('Task.noAssignees')}
-            </Row>
-            <Row icon={<User className="size-4" />} label={t('Task.Created by')}>
+            </RecordRow>
+            <RecordRow icon={<User className="size-4" />} label={t('Task.Created by')}>
               {data.created_by?.name ?? '—'}
-            </Row>
-            <Row icon={<ListChecks className="size-4" />} label={t('Task.Checklist')}>
+            </RecordRow>
+            <RecordRow icon={<ListChecks className="size-4" />} label={t('Task.Checklist')}>
               <span className="flex items-center gap-3">
                 <span className="h-2 flex-1 overflow-hidden rounded-full bg-ink-3/15 dark:bg-white/10" role="progressbar" aria-valuemin={0} aria-valuemax={total} aria-valuenow={done} aria-label={t('Task.Checklist')}>
                   <span className="block h-full rounded-full bg-emerald-500" style={{ width: total ? `${(done / total) * 100}%` : '0%' }} />
@@ -89,7 +76,7 @@ export function TaskViewDialog({ taskId }: { taskId: string }) {
                   {t('Task.progress', { completed: done, total })}
                 </span>
               </span>
-            </Row>
+            </RecordRow>
           </dl>
           {thread && idText(thread.id) !== '' && idText(thread.id) !== openThread && (
             <button
@@ -110,7 +97,7 @@ export function TaskViewDialog({ taskId }: { taskId: string }) {
           )}
         </div>
       )}
-    </DialogFrame>
+    </RecordDialog>
   );
 }
 export default TaskViewDialog;

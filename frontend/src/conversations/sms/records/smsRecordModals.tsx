@@ -1,10 +1,9 @@
-// The office records an SMS opens or creates, on the modal host: the appointment view, the task
-// view (unless the threads area already shows tasks), and the case, task and appointment forms.
+// The office records an SMS opens or creates, on the modal host: the appointment view and the
+// case, task and appointment forms. Tasks open in the threads area's task view.
 import { lazy, Suspense } from 'react';
-import { canOpenModal, registerModal } from '../../../foundation/shell/ModalHost';
+import { registerModal } from '../../../foundation/shell/ModalHost';
 
 export const EVENT_VIEW_PREFIX = 'event_detail_';
-export const TASK_VIEW_PREFIX = 'task_detail_';
 export const CREATE_PREFIXES = { case: 'create_case?sms_message_id=', task: 'create_task?sms_message_id=', event: 'create_event?sms_message_id=' } as const;
 export type CreateKind = keyof typeof CREATE_PREFIXES;
 
@@ -24,7 +23,6 @@ export function createKindOf(modalId: string): { kind: CreateKind; messageId: st
 }
 
 const EventView = lazy(() => import('./EventView'));
-const TaskView = lazy(() => import('./TaskView'));
 const CreateFromSms = lazy(() => import('./CreateFromSms'));
 
 let registered = false;
@@ -40,15 +38,6 @@ export function registerSmsRecordModals(): void {
       </Suspense>
     ),
   });
-  if (!canOpenModal(`${TASK_VIEW_PREFIX}1`))
-    registerModal({
-      matches: (id) => idAfter(id, TASK_VIEW_PREFIX) !== undefined,
-      render: (id) => (
-        <Suspense fallback={null}>
-          <TaskView id={id} taskId={idAfter(id, TASK_VIEW_PREFIX)!} />
-        </Suspense>
-      ),
-    });
   registerModal({
     matches: (id) => createKindOf(id) !== undefined,
     render: (id) => {
