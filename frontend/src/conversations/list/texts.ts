@@ -102,7 +102,7 @@ export const listTexts: AreaTexts = {
       dragInstructions: 'لالتقاط عنصر اضغط المسافة أو Enter. أثناء السحب استخدم مفاتيح الأسهم لتحريكه، ثم اضغط المسافة أو Enter مرة أخرى لإفلاته، أو Escape للإلغاء.',
       uncategorised: 'المجموعات',
       dragPickedUp: 'تم التقاط {{name}}.',
-      dragOver: '{{name}}: {{place}}.',
+      dragOver: '{{name}}، {{place}}.',
       dragNowhere: '{{name}} ليس فوق مكان يمكن إفلاته فيه.',
       dragDropped: 'تم إفلات {{name}} {{place}}.',
       dragCancelled: 'أُلغي نقل {{name}}.',
