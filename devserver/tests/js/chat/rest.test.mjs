@@ -356,7 +356,9 @@ describe('composer lookups', () => {
   it('offers recent conversations as forward targets', async () => {
     const recent = (await member.get('/v2/chats/recent')).json.data;
     assert.ok(recent.length > 3);
-    assert.ok(recent.every((c) => ['private', 'group', 'case'].includes(c.type)));
+    assert.ok(recent.every((c) => ['private', 'group', 'case', 'thread'].includes(c.type)));
+    // A thread names the conversation it lives in.
+    assert.ok(recent.filter((c) => c.type === 'thread').every((c) => c.chat_id && c.chat_name));
     assert.equal((await member.get(`/v2/chats/recent?search=${encodeURIComponent('الفريق')}`)).json.data[0].name, 'الفريق العام');
   });
 });
