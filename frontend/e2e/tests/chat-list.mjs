@@ -60,7 +60,9 @@ test('each section lists its own conversations in its order, private ones with t
   // A legal office calls the third section "Cases"; its spoken name starts with that word.
   assert.equal(await page.getByTestId('section-rail').getByRole('button', { name: /^Cases(\s|$)/ }).getAttribute('data-testid'), 'rail-tab-cases');
 
-  // Arrow keys walk the rows; Enter opens the focused one.
+  // Arrow keys walk the rows; Enter opens the focused one. (In the private list: the other sections
+  // also hold thread rows under their parents, which the arrows reach too.)
+  await showSection(page, 'chat');
   const ids = await rowIds(page);
   await listRows(page).first().focus();
   await page.keyboard.press('ArrowDown');

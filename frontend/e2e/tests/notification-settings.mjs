@@ -6,7 +6,7 @@ import { join } from 'node:path';
 import { tmpdir } from 'node:os';
 import { assert, test } from '../lib/harness.mjs';
 import { MEMBER } from '../lib/app.mjs';
-import { memberAtChat } from './chat-steps.mjs';
+import { memberAtChat, waitUntil } from './chat-steps.mjs';
 
 const SHOTS = process.env.KELVORA_E2E_SHOTS ?? join(tmpdir(), 'kelvora-e2e-shots');
 
@@ -38,10 +38,16 @@ for (const [lang, header, label, dir] of [
     assert.equal(await sound.getAttribute('aria-checked'), 'false');
     assert.deepEqual(await page.evaluate(() => JSON.parse(localStorage.getItem('desktop-notifications'))), { enabled: true, sound: false });
     // The knob sits at the start side when off: left in English, right in Arabic.
-    const track = await sound.boundingBox();
-    const knob = await sound.locator('span').boundingBox();
-    const atStart = dir === 'ltr' ? knob.x - track.x < track.width / 2 - knob.width / 2 : knob.x - track.x > track.width / 2 - knob.width / 2;
-    assert.ok(atStart, `knob at ${knob.x - track.x} of ${track.width} (${dir})`);
+    // It slides there, so it is read once it has arrived.
+    let seen = '';
+    const knobAtStart = async () => {
+      const track = await sound.boundingBox();
+      const knob = await sound.locator('span').boundingBox();
+      seen = `knob at ${knob.x - track.x} of ${track.width} (${dir})`;
+      const offset = knob.x - track.x;
+      return dir === 'ltr' ? offset <= 3 : offset >= track.width - knob.width - 3;
+    };
+    await waitUntil(`the knob at the start side (${dir})`, knobAtStart, 5_000).catch(() => assert.fail(seen));
 
     await page.reload();
     await page.getByTestId('chat-view').waitFor();

@@ -55,12 +55,16 @@ for (const lang of ['en', 'ar']) {
     await page.keyboard.press('Escape');
     await card.waitFor({ state: 'detached' });
 
-    // From a group's members panel: the card, then its Send message.
+    // From a group's members panel a name leads to the private conversation with that member.
     const groups = (await api(page, '/chats?type=team')).data;
     const group = groups.find((chat) => (chat.participants ?? []).some((p) => String(p.workspace_member?.id ?? p.id) === String(sara.id))) ?? groups[0];
     await openConversation(server, page, group.id, 'groups');
     await page.getByTestId('members-toggle').click();
     await page.getByTestId('details-panel').getByRole('button', { name: sara.name }).click();
+    await page.locator(`[data-testid="conversation-pane"][data-conversation-id="${sara.chat_id}"]`).waitFor();
+
+    // There the card's Send message closes it on the same conversation.
+    await page.getByTestId('pane-title-button').click();
     await card.waitFor();
     await page.getByTestId('member-card-send').click();
     await card.waitFor({ state: 'detached' });
