@@ -552,6 +552,8 @@ int schema_version(Db& db) {
     return row ? static_cast<int>((*row)["user_version"].get<std::int64_t>()) : 0;
 }
 
+int newest_schema_version() { return static_cast<int>(kSteps.size()); }
+
 void migrate(Db& db) {
     for (int version = schema_version(db); version < static_cast<int>(kSteps.size()); ++version) {
         Db::Transaction tx(db);

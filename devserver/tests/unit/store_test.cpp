@@ -36,9 +36,9 @@ protected:
 };
 
 TEST_F(StoreTest, MigratesOnceAndInWalMode) {
-    EXPECT_EQ(store::schema_version(*db_), 5);
+    EXPECT_EQ(store::schema_version(*db_), store::newest_schema_version());
     store::migrate(*db_);  // a second run changes nothing
-    EXPECT_EQ(store::schema_version(*db_), 5);
+    EXPECT_EQ(store::schema_version(*db_), store::newest_schema_version());
     EXPECT_EQ((*db_->row("PRAGMA journal_mode"))["journal_mode"], "wal");
     for (const char* table : {"chats", "messages", "threads", "sms_messages", "channels", "channel_conversations", "tasks",
                               "task_assignees", "checklist_groups", "checklist_items"})
