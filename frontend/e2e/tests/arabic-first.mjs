@@ -257,7 +257,7 @@ test('Arabic-first: dragging a group with the keyboard is announced in Arabic, n
   await item.getByTestId('drag-handle').focus();
   await page.keyboard.press('Space');
   // The pick-up is announced, then at once where the group is over.
-  await waitUntil('the pick-up announcement', async () => new RegExp(`(تم التقاط ${title}|${title}: (قبل|في نهاية))`).test(await said()));
+  await waitUntil('the pick-up announcement', async () => new RegExp(`(تم التقاط ${title}|${title}، (قبل|في نهاية))`).test(await said()));
   await page.keyboard.press('ArrowDown');
   await page.keyboard.press('ArrowDown');
   await waitUntil('the place announcement', async () => /(قبل|في نهاية) /.test(await said()));

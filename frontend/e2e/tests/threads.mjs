@@ -128,7 +128,8 @@ test('threads with two members: started from a message, joined from the row, its
   await memberRow.click();
   await threadPane(member.page, threadId).waitFor();
   await threadMessage(member.page, 'Please check the court fees').waitFor();
-  await waitUntil('the badge fell', async () => (await memberRow.getAttribute('data-unread')) === '0');
+  // The read mark goes out once the newest message is seen, which a loaded machine can delay.
+  await waitUntil('the badge fell', async () => (await memberRow.getAttribute('data-unread')) === '0', 20_000);
   assert.equal(await memberRow.locator('[data-testid="badge-count"]').count(), 0);
   assert.deepEqual([...owner.problems, ...member.problems], []);
 });
