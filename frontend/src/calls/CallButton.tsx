@@ -4,9 +4,9 @@ import { useState, type MouseEvent, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useSession } from '../session/session';
 import { Button } from '../foundation/ui/Button';
+import { ConfirmDialog } from '../foundation/ui/ConfirmDialog';
 import { useActiveCall } from './activeCall';
 import { CallAvatar } from './Avatar';
-import { ConfirmDialog } from './ConfirmDialog';
 import { HistoryDialog } from './HistoryDialog';
 import { useMediaSets } from './mediaSets';
 import { useCallTask } from './queries';
@@ -194,7 +194,9 @@ export function CallButton({ chatId, taskId = null, task, widget = false, suppre
         title={t('Calls.voiceChat')}
         text={t('Calls.switchCall')}
         confirmLabel={t('Calls.switchConfirm')}
-        onAnswer={(yes) => void answerSwitch(yes).then((ok) => ok && setOpen(false))}
+        cancelLabel={t('Calls.cancel')}
+        onOpenChange={(next) => !next && void answerSwitch(false)}
+        onConfirm={() => void answerSwitch(true).then((ok) => ok && setOpen(false))}
         testId="call-switch"
       />
       {historyOpen && taskId !== null && (

@@ -6,7 +6,7 @@ import { useTranslation } from 'react-i18next';
 import { apiClient } from '../foundation/api';
 import { toast } from '../foundation/shell/toast';
 import { useWorkspaceStore } from '../session/workspaceStore';
-import { ConfirmDialog } from './ConfirmDialog';
+import { ConfirmDialog } from '../foundation/ui/ConfirmDialog';
 import { NameDialog } from './NameDialog';
 import { callApi, refreshEveryActiveSession, refreshHistory, sessionDetailsKey, useHistory } from './queries';
 import { downloadName, durationText, type CallPermissions } from './rules';
@@ -165,9 +165,11 @@ export function HistoryDialog({ taskId, permissions, onClose }: { taskId: Id; pe
             title={t('Calls.deleteRecording')}
             text={t('Calls.deleteConfirm')}
             confirmLabel={t('Calls.delete')}
+            cancelLabel={t('Calls.cancel')}
             danger
             busy={busy}
-            onAnswer={(yes) => (yes ? void remove() : setDeleting(null))}
+            onOpenChange={(next) => !next && setDeleting(null)}
+            onConfirm={() => void remove()}
             testId="call-delete-confirm"
           />
         </Dialog.Content>

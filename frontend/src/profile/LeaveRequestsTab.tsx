@@ -7,7 +7,7 @@ import { useCalendarPreference } from '../foundation/preferences/calendar';
 import { toast } from '../foundation/shell/toast';
 import { Button } from '../foundation/ui/Button';
 import { Spinner } from '../foundation/ui/Spinner';
-import { ConfirmDialog } from './ConfirmDialog';
+import { ConfirmDialog } from '../foundation/ui/ConfirmDialog';
 import { CreateLeaveDialog } from './CreateLeaveDialog';
 import { leaveDateText } from './leaveDate';
 import { useMemberLeaveRequests, useReturnFromLeave } from './leaveQueries';
@@ -149,6 +149,7 @@ export function LeaveRequestsTab({ memberId }: { memberId: string | undefined })
         title={t('Profile.Return to Work')}
         text={t('Profile.returnConfirm')}
         confirmLabel={t('Profile.Confirm Return')}
+        cancelLabel={t('Profile.Cancel')}
         busy={returning.isPending}
         onConfirm={() => void sendReturn()}
         testId="return-dialog"

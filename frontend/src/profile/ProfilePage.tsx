@@ -13,7 +13,7 @@ import { runWorkspaceExitHooks } from '../session/exitHooks';
 import { useSession } from '../session/session';
 import { setWorkspace } from '../session/workspaceStore';
 import { AccountTab } from './AccountTab';
-import { ConfirmDialog } from './ConfirmDialog';
+import { ConfirmDialog } from '../foundation/ui/ConfirmDialog';
 import { LeaveRequestsTab } from './LeaveRequestsTab';
 import { initialsOf } from './initials';
 import { PasswordTab } from './PasswordTab';
@@ -159,6 +159,7 @@ export function ProfilePage() {
         title={t('Profile.Delete Account')}
         text={t('Profile.deleteConfirm')}
         confirmLabel={t('Profile.Delete')}
+        cancelLabel={t('Profile.Cancel')}
         danger
         busy={remove.isPending}
         onConfirm={() => void deleteAccount()}
