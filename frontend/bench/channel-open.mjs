@@ -3,26 +3,12 @@
 // (opened before), beside a floor from the same run: a cached conversation of two messages.
 // Prints medians and p95.
 // Usage (from frontend/): node bench/channel-open.mjs [rounds]
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { closeAll, OWNER } from '../e2e/lib/app.mjs';
-import { closeSharedBrowser } from '../e2e/lib/browser.mjs';
-import { buildClient, findDevserver, freePort, startDevserver } from '../e2e/lib/devserver.mjs';
-import { api, memberAtChat } from '../e2e/tests/chat-steps.mjs';
+import { api, loadAverage, OWNER, quantile, round1, startBenchApp } from './lib/benchApp.mjs';
 
 const rounds = Number(process.argv[2] ?? 20);
 const coldCount = Math.min(rounds, 10);
-const port = await freePort();
-const clientDir = mkdtempSync(join(tmpdir(), 'kelvora-channel-bench-'));
-buildClient(`http://127.0.0.1:${port}`, clientDir);
-const server = await startDevserver({ binary: process.env.KELVORA_DEVSERVER ?? findDevserver(), port, clientDir });
-
-const quantile = (values, q) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
-};
-const round1 = (value) => Math.round(value * 10) / 10;
+const app = await startBenchApp('channel');
+const { server } = app;
 
 async function write(channelId, contactId, content) {
   const response = await fetch(`${server.origin}/__dev/channels/contact-message`, {
@@ -35,7 +21,7 @@ async function write(channelId, contactId, content) {
 }
 
 try {
-  const { page } = await memberAtChat(server, OWNER);
+  const { page } = await app.signIn(OWNER);
   const channel = (await api(page, '/channels')).data.find((item) => item.channel_kind === 'telegram');
   const small = await write(channel.id, 'small', 'short one');
   await write(channel.id, 'small', 'short two');
@@ -90,10 +76,7 @@ try {
   line('floor: cached conversation, 2 messages', figures.floor);
   line('60-message conversation, page cached', figures.warm);
   line('60-message conversation, never opened', figures.cold);
-  console.log(`ratio warm/floor ${round1(quantile(figures.warm, 0.5) / quantile(figures.floor, 0.5))}x`);
+  console.log(`ratio warm/floor ${round1(quantile(figures.warm, 0.5) / quantile(figures.floor, 0.5))}x   (load average ${loadAverage()})`);
 } finally {
-  await closeAll();
-  await closeSharedBrowser();
-  await server.stop();
-  rmSync(clientDir, { recursive: true, force: true });
+  await app.stop();
 }

@@ -5,26 +5,12 @@
 // 2. The roles page with 100 roles: Chat Settings opened → rows painted, then frame times while a
 //    role is dragged from the bottom to the top with the pointer.
 // Usage (from frontend/): node bench/groups.mjs [rounds]   (KELVORA_DEVSERVER=path to pick a build)
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { closeAll, MEMBER, OWNER } from '../e2e/lib/app.mjs';
-import { closeSharedBrowser } from '../e2e/lib/browser.mjs';
-import { buildClient, findDevserver, freePort, startDevserver } from '../e2e/lib/devserver.mjs';
-import { api, memberAtChat } from '../e2e/tests/chat-steps.mjs';
+import { api, loadAverage, MEMBER, OWNER, quantile, round1, startBenchApp } from './lib/benchApp.mjs';
 
 const rounds = Number(process.argv[2] ?? 10);
 const ROLES = 100;
-const port = await freePort();
-const clientDir = mkdtempSync(join(tmpdir(), 'kelvora-groups-bench-'));
-buildClient(`http://127.0.0.1:${port}`, clientDir);
-const server = await startDevserver({ binary: process.env.KELVORA_DEVSERVER ?? findDevserver(), port, clientDir });
-
-const quantile = (values, q) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
-};
-const round1 = (value) => Math.round(value * 10) / 10;
+const app = await startBenchApp('groups');
+const { server } = app;
 const frames = (page) => page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
 
 /** On the member's page: resolves with the wall-clock time the row named `name` is painted. */
@@ -77,8 +63,8 @@ const recordFrames = (page) =>
   });
 
 try {
-  const owner = await memberAtChat(server, OWNER);
-  const member = await memberAtChat(server, MEMBER);
+  const owner = await app.signIn(OWNER);
+  const member = await app.signIn(MEMBER);
   await member.page.getByTestId('rail-tab-groups').click();
   await member.page.getByTestId('list-title').waitFor();
 
@@ -95,7 +81,7 @@ try {
   console.log(`group create → painted in another member's list (two browser contexts), ${rounds} rounds:`);
   console.log(`  create → row painted:        median ${round1(quantile(live, 0.5))} ms, p95 ${round1(quantile(live, 0.95))} ms`);
   console.log(`  floor (the create request):  median ${round1(floor)} ms`);
-  console.log(`  live / floor: ${round1(quantile(live, 0.5) / floor)}x`);
+  console.log(`  live / floor: ${round1(quantile(live, 0.5) / floor)}x   (load average ${loadAverage()})`);
 
   // 100 roles, written as an administrator would.
   for (let i = 0; i < ROLES; i += 1)
@@ -138,10 +124,7 @@ try {
   await frames(owner.page);
   const dragFrames = await owner.page.evaluate(() => window.__stopFrames());
   const moved = await owner.page.getByTestId('unsaved-bar').count();
-  console.log(`drag a role across the list of ${total} (${dragFrames.length} frames): p50 ${round1(quantile(dragFrames, 0.5))} ms, p95 ${round1(quantile(dragFrames, 0.95))} ms, max ${round1(Math.max(...dragFrames))} ms; unsaved bar shown: ${moved === 1}`);
+  console.log(`drag a role across the list of ${total} (${dragFrames.length} frames): p50 ${round1(quantile(dragFrames, 0.5))} ms, p95 ${round1(quantile(dragFrames, 0.95))} ms, max ${round1(Math.max(...dragFrames))} ms; unsaved bar shown: ${moved === 1}   (load average ${loadAverage()})`);
 } finally {
-  await closeAll();
-  await closeSharedBrowser();
-  await server.stop();
-  rmSync(clientDir, { recursive: true, force: true });
+  await app.stop();
 }

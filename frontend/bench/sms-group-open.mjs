@@ -3,28 +3,14 @@
 // beside a floor measured in the same run: the same click on a group that is already cached
 // and holds a handful of messages. Prints medians and p95.
 // Usage (from frontend/): node bench/sms-group-open.mjs [rounds]
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { closeAll, OWNER } from '../e2e/lib/app.mjs';
-import { closeSharedBrowser } from '../e2e/lib/browser.mjs';
-import { buildClient, findDevserver, freePort, startDevserver } from '../e2e/lib/devserver.mjs';
-import { memberAtChat } from '../e2e/tests/chat-steps.mjs';
+import { loadAverage, OWNER, quantile, round1, startBenchApp } from './lib/benchApp.mjs';
 
 const rounds = Number(process.argv[2] ?? 20);
-const port = await freePort();
-const clientDir = mkdtempSync(join(tmpdir(), 'kelvora-sms-bench-'));
-buildClient(`http://127.0.0.1:${port}`, clientDir);
-const server = await startDevserver({ binary: process.env.KELVORA_DEVSERVER ?? findDevserver(), port, clientDir });
-
-const quantile = (values, q) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
-};
-const round1 = (value) => Math.round(value * 10) / 10;
+const app = await startBenchApp('sms');
+const { server } = app;
 
 try {
-  const { page } = await memberAtChat(server, OWNER);
+  const { page } = await app.signIn(OWNER);
   // 2,000 appointment texts on the demo phone: the appointments group is the long one.
   const made = await fetch(`${server.origin}/__dev/sms/generate`, {
     method: 'POST',
@@ -97,10 +83,7 @@ try {
   line('floor: cached small group (tasks)', figures.floor);
   line('2,000-message group, pages cached', figures.warm);
   line('2,000-message group, nothing cached', figures.cold);
-  console.log(`ratio warm/floor ${round1(quantile(figures.warm, 0.5) / quantile(figures.floor, 0.5))}x`);
+  console.log(`ratio warm/floor ${round1(quantile(figures.warm, 0.5) / quantile(figures.floor, 0.5))}x   (load average ${loadAverage()})`);
 } finally {
-  await closeAll();
-  await closeSharedBrowser();
-  await server.stop();
-  rmSync(clientDir, { recursive: true, force: true });
+  await app.stop();
 }

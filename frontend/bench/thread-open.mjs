@@ -3,27 +3,13 @@
 // cached. Floor, measured in the same run: the same click once the thread's pages are cached
 // (the rows drawn from memory). The history is written through the realtime API, as members do.
 // Usage (from frontend/): node bench/thread-open.mjs [rounds]   (KELVORA_DEVSERVER=path to pick a build)
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
 import { io } from 'socket.io-client';
-import { closeAll, OWNER } from '../e2e/lib/app.mjs';
-import { closeSharedBrowser } from '../e2e/lib/browser.mjs';
-import { buildClient, findDevserver, freePort, startDevserver } from '../e2e/lib/devserver.mjs';
-import { api, LEGAL_DOMAIN, memberAtChat } from '../e2e/tests/chat-steps.mjs';
+import { api, LEGAL_DOMAIN, loadAverage, OWNER, quantile, round1, startBenchApp } from './lib/benchApp.mjs';
 
 const rounds = Number(process.argv[2] ?? 10);
 const HISTORY = 2000;
-const port = await freePort();
-const clientDir = mkdtempSync(join(tmpdir(), 'kelvora-thread-bench-'));
-buildClient(`http://127.0.0.1:${port}`, clientDir);
-const server = await startDevserver({ binary: process.env.KELVORA_DEVSERVER ?? findDevserver(), port, clientDir });
-
-const quantile = (values, q) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
-};
-const round1 = (value) => Math.round(value * 10) / 10;
+const app = await startBenchApp('thread');
+const { server } = app;
 
 /** Writes `count` messages into the thread over the member's own realtime connection. */
 async function writeHistory(page, threadId, count) {
@@ -68,7 +54,7 @@ const clickToPaint = (page, threadId) =>
   );
 
 try {
-  const { page } = await memberAtChat(server, OWNER);
+  const { page } = await app.signIn(OWNER);
   const groups = (await api(page, '/chats?type=team')).data;
   const parent = groups.find((chat) => chat.has_threads) ?? groups[0];
   const created = await api(page, '/threads', { method: 'POST', body: { chat_id: parent.id, name: 'Bench history' } });
@@ -111,10 +97,7 @@ try {
   console.log(`  cold (fresh document, nothing cached): median ${round1(quantile(cold, 0.5))} ms, p95 ${round1(quantile(cold, 0.95))} ms`);
   console.log(`  of which the newest page's request: median ${round1(quantile(fetches, 0.5))} ms, p95 ${round1(quantile(fetches, 0.95))} ms`);
   console.log(`  floor (same click, pages in memory):   median ${round1(floor)} ms, p95 ${round1(quantile(cached, 0.95))} ms`);
-  console.log(`  cold / floor: ${round1(quantile(cold, 0.5) / floor)}x`);
+  console.log(`  cold / floor: ${round1(quantile(cold, 0.5) / floor)}x   (load average ${loadAverage()})`);
 } finally {
-  await closeAll();
-  await closeSharedBrowser();
-  await server.stop();
-  rmSync(clientDir, { recursive: true, force: true });
+  await app.stop();
 }

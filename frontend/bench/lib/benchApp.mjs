@@ -1,0 +1,56 @@
+// What the in-app benchmarks share: a client built for a devserver on a free port, that devserver
+// started on it with the demo, members signed in at the chat route, and the figures' arithmetic.
+// Usage:
+//   const app = await startBenchApp('sms');          // builds, starts; KELVORA_DEVSERVER picks a binary
+//   try { const { page } = await app.signIn(OWNER); ... } finally { await app.stop(); }
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { closeAll } from '../../e2e/lib/app.mjs';
+import { closeSharedBrowser } from '../../e2e/lib/browser.mjs';
+import { buildClient, findDevserver, freePort, startDevserver } from '../../e2e/lib/devserver.mjs';
+import { memberAtChat } from '../../e2e/tests/chat-steps.mjs';
+
+export { MEMBER, OWNER } from '../../e2e/lib/app.mjs';
+export { api, LEGAL_DOMAIN } from '../../e2e/tests/chat-steps.mjs';
+
+/** Builds the client into a temporary folder and serves it from a fresh devserver with the demo. */
+export async function startBenchApp(name) {
+  const port = await freePort();
+  const clientDir = mkdtempSync(join(tmpdir(), `kelvora-${name}-bench-`));
+  let server;
+  try {
+    buildClient(`http://127.0.0.1:${port}`, clientDir);
+    server = await startDevserver({ binary: process.env.KELVORA_DEVSERVER ?? findDevserver(), port, clientDir });
+  } catch (error) {
+    rmSync(clientDir, { recursive: true, force: true });
+    throw error;
+  }
+  return {
+    server,
+    /** A member signed in (e-mailed code) with the workspace chosen, at the chat route. */
+    signIn: (member) => memberAtChat(server, member),
+    async stop() {
+      await closeAll();
+      await closeSharedBrowser();
+      await server.stop();
+      rmSync(clientDir, { recursive: true, force: true });
+    },
+  };
+}
+
+export const quantile = (values, q) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
+};
+
+export const round1 = (value) => Math.round(value * 10) / 10;
+
+/** The machine's one-minute load average, printed beside figures taken on a shared machine. */
+export function loadAverage() {
+  try {
+    return readFileSync('/proc/loadavg', 'utf8').split(' ')[0];
+  } catch {
+    return 'unknown';
+  }
+}
