@@ -79,10 +79,15 @@ export class Forwarder {
   }
 
   // The packet is the receiver's own (it tracks losses by its numbers), so the rewritten
-  // numbers are set only while the packet is handed on, and put back after.
+  // numbers are set only while the packet is handed on, and put back after. Its header
+  // extensions carry the publisher connection's numbering: the sender would keep them beside
+  // its own, and where a number matched its mid's (the publisher's transport-wide sequence
+  // number, say) the browser read an unknown mid and dropped the stream. Each subscriber's
+  // sender writes the extensions of its own connection.
   emit(rtp, now) {
     const h = rtp.header;
-    const { sequenceNumber, timestamp } = h;
+    const { sequenceNumber, timestamp, extensions } = h;
+    h.extensions = [];
     h.sequenceNumber = (sequenceNumber + this.seqOffset) & 0xffff;
     h.timestamp = (timestamp + this.tsOffset) >>> 0;
     this.lastSeq = h.sequenceNumber;
@@ -93,6 +98,7 @@ export class Forwarder {
     } finally {
       h.sequenceNumber = sequenceNumber;
       h.timestamp = timestamp;
+      h.extensions = extensions;
     }
   }
 }

@@ -232,7 +232,7 @@ export class Participant {
     const transceiver = pc.addTransceiver(local, { direction: 'sendonly' });
     // The client reads "<participant sid>|<track sid>" from the stream id to place the track.
     transceiver.sender.streamId = `${owner.sid}|${sid}`;
-    transceiver.sender.onPictureLossIndication?.subscribe?.(() => publication.requestKeyFrame?.());
+    // A receiver's picture loss (1) or full intra request (4) is passed on to the publisher.
     transceiver.sender.onRtcp.subscribe((packet) => {
       if (packet.type === 206 && (packet.feedback?.count === 1 || packet.feedback?.count === 4)) publication.requestKeyFrame?.();
     });

@@ -1,8 +1,7 @@
 // Peer connection settings shared by the publisher and subscriber sides.
 import {
-  Connection, RTCPeerConnection, RTCRtpCodecParameters, useNACK, usePLI, useFIR, useTWCC,
-  useSdesMid, useSdesRTPStreamId, useRepairedRtpStreamId, useTransportWideCC,
-  useAbsSendTime, useAudioLevelIndication,
+  Connection, RTCPeerConnection, RTCRtpCodecParameters, useNACK, usePLI, useFIR,
+  useSdesMid, useSdesRTPStreamId, useRepairedRtpStreamId, useAbsSendTime, useAudioLevelIndication,
 } from 'werift';
 
 // The ICE layer falls back to a public STUN server when none is configured. It is out of reach
@@ -17,26 +16,29 @@ Connection.prototype.gatherCandidates = function gatherHostCandidates(...args) {
 export const AUDIO_LEVEL_URI = 'urn:ietf:params:rtp-hdrext:ssrc-audio-level';
 
 // One codec per kind keeps forwarding a copy: what a publisher sends, every subscriber decodes.
+// No transport-wide congestion control: the library answers it per receiver, with the other
+// streams' packets reported lost and arrival times off by up to 64 ms, and the browser's estimate
+// collapsed a publisher's bitrate within seconds (layers paused, frames stalled). Without it the
+// browser estimates from the receiver reports' loss, which on these links stays at zero.
 function peerConfig(host) {
   const mid = useSdesMid();
-  const twcc = useTransportWideCC();
   return {
     codecs: {
       audio: [new RTCRtpCodecParameters({
         mimeType: 'audio/opus', clockRate: 48000, channels: 2, payloadType: 111,
-        parameters: 'minptime=10;useinbandfec=1', rtcpFeedback: [useTWCC()],
+        parameters: 'minptime=10;useinbandfec=1', rtcpFeedback: [],
       })],
       video: [new RTCRtpCodecParameters({
         mimeType: 'video/VP8', clockRate: 90000, payloadType: 96,
-        rtcpFeedback: [useNACK(), usePLI(), useFIR(), useTWCC()],
+        rtcpFeedback: [useNACK(), usePLI(), useFIR()],
       })],
     },
     // One object per extension shared by both kinds: the library numbers the entries in list
     // order, and a shared one ends with one number. Within a BUNDLE an extension must have one
     // number; with two, the browser routed no audio at all.
     headerExtensions: {
-      audio: [mid, useAudioLevelIndication(), twcc],
-      video: [mid, useSdesRTPStreamId(), useRepairedRtpStreamId(), twcc, useAbsSendTime()],
+      audio: [mid, useAudioLevelIndication()],
+      video: [mid, useSdesRTPStreamId(), useRepairedRtpStreamId(), useAbsSendTime()],
     },
     iceUseIpv6: false,
     iceServers: [],

@@ -1,5 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { RtpHeader, RtpPacket } from 'werift';
 import { Forwarder, isVp8KeyFrame } from '../src/forwarder.mjs';
 
 // VP8 payload descriptors (RFC 7741) followed by the first byte of the VP8 frame header.
@@ -64,4 +65,19 @@ test('audio is forwarded as it comes', () => {
   const f = new Forwarder('audio', (rtp) => out.push(rtp.header.sequenceNumber), () => assert.fail('no key frames for audio'));
   for (let s = 1; s <= 3; s++) f.push(undefined, { header: { sequenceNumber: s, timestamp: s * 960 }, payload: Buffer.from([0xfc]) });
   assert.deepEqual(out, [1, 2, 3]);
+});
+
+test('a forwarded packet carries none of the publisher connection\'s header extensions, and the receiver\'s packet is left as it was', () => {
+  const seen = [];
+  const f = new Forwarder('video', (rtp) => seen.push(Buffer.from(rtp.serialize())), () => {});
+  // Numbered by the publisher's connection: 4 was its transport-wide sequence number, which on
+  // a subscriber's connection is the mid.
+  const rtp = new RtpPacket(new RtpHeader({
+    sequenceNumber: 700, timestamp: 90000, ssrc: 1234, payloadType: 96,
+    extensions: [{ id: 4, payload: Buffer.from([0x01, 0x00]) }, { id: 10, payload: Buffer.from('h') }],
+  }), Buffer.from([0x10, 0x00, 0x9d]));
+  f.push('h', rtp);
+  assert.equal(seen.length, 1);
+  assert.deepEqual(RtpPacket.deSerialize(seen[0]).header.extensions, []);
+  assert.deepEqual(rtp.header.extensions.map((e) => e.id), [4, 10]);
 });
