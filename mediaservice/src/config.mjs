@@ -10,7 +10,17 @@ const SETTINGS = [
   { key: 'webhookUrl', flag: '--webhook-url', env: 'MEDIA_WEBHOOK_URL', def: '' },
   { key: 'recordingsDir', flag: '--recordings-dir', env: 'MEDIA_RECORDINGS_DIR',
     def: path.join(os.tmpdir(), 'kelvora-media-recordings') },
+  // Seconds: how often a client pings, and how long a participant may stay silent (no signalling
+  // message at all) before they are taken out of the room.
+  { key: 'pingInterval', flag: '--ping-interval', env: 'MEDIA_PING_INTERVAL', def: '5' },
+  { key: 'pingTimeout', flag: '--ping-timeout', env: 'MEDIA_PING_TIMEOUT', def: '15' },
 ];
+
+function wholeSeconds(value, what) {
+  const n = Number(value);
+  if (!/^\d+$/.test(String(value).trim()) || n < 1 || n > 3600) throw new Error(`bad ${what} ${value} (whole seconds, 1 to 3600)`);
+  return n;
+}
 
 export function readConfig(argv = process.argv.slice(2), env = process.env) {
   const config = {};
@@ -26,6 +36,9 @@ export function readConfig(argv = process.argv.slice(2), env = process.env) {
   const port = Number(config.port);
   if (!Number.isInteger(port) || port < 0 || port > 65535) throw new Error(`bad port ${config.port}`);
   config.port = port;
+  config.pingInterval = wholeSeconds(config.pingInterval, 'ping interval');
+  config.pingTimeout = wholeSeconds(config.pingTimeout, 'ping timeout');
+  if (config.pingTimeout <= config.pingInterval) throw new Error('the ping timeout must be longer than the ping interval');
   if (!config.apiKey || !config.apiSecret) throw new Error('the API key and secret must not be empty');
   if (config.webhookUrl) new URL(config.webhookUrl); // throws on a malformed address
   config.recordingsDir = path.resolve(config.recordingsDir);

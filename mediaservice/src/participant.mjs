@@ -11,9 +11,6 @@ import { MediaStreamTrack } from 'werift';
 import { createPeer, msidByMid, directionByMid, dropRejectedFromBundle, extensionId, AUDIO_LEVEL_URI } from './rtc.mjs';
 import { Forwarder } from './forwarder.mjs';
 
-export const PING_INTERVAL_S = 5;
-export const PING_TIMEOUT_S = 15;
-
 export const newId = (prefix) => prefix + randomBytes(9).toString('base64url');
 
 const SOURCE_NAMES = {
@@ -70,7 +67,8 @@ export class Participant {
   // its socket never closed (a machine that dropped off the network).
   alive() {
     clearTimeout(this.silenceTimer);
-    this.silenceTimer = setTimeout(() => this.room.removeParticipant(this, 'ping timeout'), PING_TIMEOUT_S * 1000);
+    const timeout = this.room.service.config.pingTimeout * 1000;
+    this.silenceTimer = setTimeout(() => this.room.removeParticipant(this, 'ping timeout'), timeout);
     this.silenceTimer.unref();
   }
 

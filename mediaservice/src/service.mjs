@@ -3,7 +3,7 @@
 import http from 'node:http';
 import { WebSocketServer } from 'ws';
 import { Room } from './room.mjs';
-import { Participant, PING_INTERVAL_S, PING_TIMEOUT_S } from './participant.mjs';
+import { Participant } from './participant.mjs';
 import { Webhooks } from './webhooks.mjs';
 import { EgressManager } from './egress.mjs';
 import { verifyJoinToken, TokenError } from './tokens.mjs';
@@ -125,7 +125,8 @@ export class MediaService {
     const others = [...room.participants.values()].filter((p) => p.identity !== grant.identity && !p.grant.hidden);
     const join = new JoinResponse({
       room: room.info(), participant: participant.info(), otherParticipants: others.map((p) => p.info()),
-      serverVersion: SERVER_VERSION, subscriberPrimary: false, pingInterval: PING_INTERVAL_S, pingTimeout: PING_TIMEOUT_S,
+      serverVersion: SERVER_VERSION, subscriberPrimary: false, 
+      pingInterval: this.config.pingInterval, pingTimeout: this.config.pingTimeout,
       serverInfo: new ServerInfo({ edition: ServerInfo_Edition.Standard, version: SERVER_VERSION, protocol: PROTOCOL_VERSION, nodeId: 'kelvora-dev' }),
       clientConfiguration: new ClientConfiguration({}),
     });
