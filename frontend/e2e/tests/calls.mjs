@@ -74,6 +74,22 @@ async function joinFromPill(b) {
   await b.page.getByTestId('call-window').waitFor();
 }
 
+/**
+ * The minimized widget in its corner: 24 px from the end edge and just below the thread's header
+ * instead of over its controls, so the header's close button still takes a click.
+ */
+async function widgetInCorner(page, lang) {
+  const box = await waitUntil('the widget settled in its corner below the thread header', async () => {
+    const widget = await page.getByTestId('call-widget').boundingBox();
+    const header = await page.getByTestId('thread-header').boundingBox();
+    const endGap = lang === 'ar' ? widget.x : 1280 - (widget.x + widget.width);
+    return Math.round(endGap) === 24 && Math.round(widget.y) === Math.round(header.y + header.height + 8) ? widget : null;
+  });
+  await page.getByTestId('thread-close').click({ trial: true, timeout: 3000 });
+  await page.getByTestId('thread-header-menu').click({ trial: true, timeout: 3000 });
+  return box;
+}
+
 async function closeAllOf(opened) {
   while (opened.length) await opened.pop().close();
 }
@@ -144,6 +160,40 @@ test('calls: the task view carries the call button too, and it starts the task\'
   }
 });
 
+/** Opens the recordings through the call button's menu with the keyboard alone; Escape brings focus back to the menu's button. */
+async function recordingsByKeyboard(page, scope) {
+  await scope.getByTestId('call-options').focus();
+  await page.keyboard.press('Enter');
+  await page.getByTestId('call-options-menu').waitFor();
+  await page.keyboard.press('End');
+  assert.equal(await page.evaluate(() => document.activeElement?.dataset.testid), 'call-options-history');
+  await page.keyboard.press('Enter');
+  await page.getByTestId('call-history').waitFor();
+  await page.locator('[data-testid="call-history"] [aria-busy="true"]').waitFor({ state: 'detached' });
+  await page.keyboard.press('Escape');
+  await page.getByTestId('call-history').waitFor({ state: 'detached' });
+  assert.equal(await page.evaluate(() => document.activeElement?.dataset.testid), 'call-options');
+}
+
+test('calls: the recordings open from the call button\'s menu by keyboard, in the thread header and in the task view', async ({ server }) => {
+  const opened = [];
+  try {
+    const a = await inTaskThread(server, OWNER, 'en', opened);
+    await shotsOnFailure('call-options', [a.page], async () => {
+      await recordingsByKeyboard(a.page, a.page.getByTestId('thread-header'));
+      await a.page.getByTestId('thread-task-button').click();
+      const view = a.page.getByTestId('task-view');
+      await view.getByTestId('task-name').waitFor();
+      await recordingsByKeyboard(a.page, view);
+      // Escape closed the history only: the task view is still there.
+      assert.equal(await view.count(), 1);
+    });
+    assert.deepEqual(a.problems, []);
+  } finally {
+    await closeAllOf(opened);
+  }
+});
+
 test('calls: recording, then the history offers the audio as a file', async ({ server }) => {
   if (!server.media) skip('the development media service is not installed');
   const opened = [];
@@ -203,10 +253,7 @@ test('calls: guest links, then the widget: its corner, a drag that opens nothing
       await a.page.getByTestId('call-minimize').click();
       await a.page.getByTestId('call-widget').waitFor();
       await a.page.locator('[data-testid="call-widget"] [data-testid="call-pill"] span').first().waitFor();
-      const box = await waitUntil('the widget settled in its corner', async () => {
-        const b = await a.page.getByTestId('call-widget').boundingBox();
-        return Math.round(b.y) === 80 && Math.round(1280 - (b.x + b.width)) === 24 ? b : null;
-      });
+      const box = await widgetInCorner(a.page, 'en');
       await shot(a.page, 'call-widget-en');
       await a.page.mouse.move(box.x + 10, box.y + 10);
       await a.page.mouse.down();
@@ -234,6 +281,11 @@ for (const lang of ['ar', 'en']) {
       const a = await inTaskThread(server, OWNER, lang, opened);
       const b = await inTaskThread(server, MEMBER, lang, opened);
       const pages = [a.page, b.page];
+      await a.page.locator('[data-testid="thread-header"] [data-testid="call-options"]').click();
+      await a.page.getByTestId('call-options-menu').waitFor();
+      await shot(a.page, `call-options-${lang}`);
+      await a.page.keyboard.press('Escape');
+      await a.page.getByTestId('call-options-menu').waitFor({ state: 'detached' });
       await a.page.getByTestId('call-button').click();
       await a.page.getByTestId('call-window').waitFor();
       if (!server.media) {
@@ -251,8 +303,8 @@ for (const lang of ['ar', 'en']) {
       await b.page.keyboard.press('Escape');
       await a.page.getByTestId('call-minimize').click();
       await a.page.getByTestId('call-widget').waitFor();
-      const box = await a.page.getByTestId('call-widget').boundingBox();
-      if (lang === 'ar') assert.equal(Math.round(box.x), 24);
+      await a.page.locator('[data-testid="call-widget"] [data-testid="call-pill"] span').first().waitFor();
+      await widgetInCorner(a.page, lang);
       await shot(a.page, `call-widget-${lang}`);
       await a.page.locator('[data-testid="call-widget"] [data-testid="call-pill"]').click();
       await a.page.getByTestId('call-popover').waitFor();

@@ -1,6 +1,7 @@
+import * as Menu from '@radix-ui/react-dropdown-menu';
 import * as Popover from '@radix-ui/react-popover';
-import { AudioLines, History, Maximize2, Phone, X } from 'lucide-react';
-import { useState, type MouseEvent, type ReactNode } from 'react';
+import { AudioLines, ChevronDown, History, Maximize2, Phone, X } from 'lucide-react';
+import { useRef, useState, type MouseEvent, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useSession } from '../session/session';
 import { Button } from '../foundation/ui/Button';
@@ -38,6 +39,10 @@ export function CallButton({ chatId, taskId = null, task, widget = false, suppre
   const media = useMediaSets();
   const [open, setOpen] = useState(false);
   const [historyOpen, setHistoryOpen] = useState(false);
+  // Where focus goes back when the history closes: the control that opened it.
+  const historyOpener = useRef<HTMLElement | null>(null);
+  const optionsTrigger = useRef<HTMLButtonElement>(null);
+  const pillTrigger = useRef<HTMLButtonElement>(null);
   const { join, joining, confirming, answerSwitch } = useJoinCall(chatId ?? '', taskId);
 
   if (chatId === null || chatId === undefined || chatId === '') return null;
@@ -70,12 +75,13 @@ export function CallButton({ chatId, taskId = null, task, widget = false, suppre
     ) : (
       <Popover.Trigger asChild>
         {plain ? (
-          <button type="button" data-testid="call-pill" aria-label={t('Calls.voiceChat')} onClick={onTrigger} className={`${iconClass} bg-white shadow-lg dark:bg-[#232328]`}>
+          <button type="button" ref={pillTrigger} data-testid="call-pill" aria-label={t('Calls.voiceChat')} onClick={onTrigger} className={`${iconClass} bg-white shadow-lg dark:bg-[#232328]`}>
             {icon}
           </button>
         ) : (
           <button
             type="button"
+            ref={pillTrigger}
             data-testid="call-pill"
             aria-label={`${t('Calls.voiceChat')}: ${t('Calls.participantsInCall', { count: people.length })}`}
             onClick={onTrigger}
@@ -93,10 +99,64 @@ export function CallButton({ chatId, taskId = null, task, widget = false, suppre
       </Popover.Trigger>
     );
 
+  const showHistory = permissions.canViewHistory && taskId !== null;
+  // Beside the button: its own action again and the task's recordings, so the history is found
+  // without a call running.
+  const options = widget ? null : (
+    <Menu.Root modal={false} dir={dir}>
+      <Menu.Trigger
+        ref={optionsTrigger}
+        title={t('Calls.callOptions')}
+        aria-label={t('Calls.callOptions')}
+        data-testid="call-options"
+        className="inline-flex h-9 w-5 items-center justify-center rounded-md text-ink-2 hover:bg-surface-2 focus-visible:outline-2 focus-visible:outline-primary data-[state=open]:bg-surface-2 dark:text-white/70 dark:hover:bg-white/10"
+      >
+        <ChevronDown className="size-3.5" aria-hidden />
+      </Menu.Trigger>
+      <Menu.Portal>
+        <Menu.Content
+          align="end"
+          sideOffset={6}
+          collisionPadding={12}
+          data-testid="call-options-menu"
+          // The history dialog takes the focus it opens with; the trigger gets it back when it closes.
+          onCloseAutoFocus={(event) => historyOpener.current && event.preventDefault()}
+          className="z-[60] min-w-[190px] overflow-hidden rounded-xl border border-line bg-white p-1 text-[13px] text-ink shadow-xl dark:border-white/10 dark:bg-[#26262c] dark:text-white/90"
+        >
+          <Menu.Item
+            disabled={joining || inThisCall || !(plain ? permissions.canStart : permissions.canJoin)}
+            onSelect={() => void join()}
+            data-testid="call-options-join"
+            className={MENU_ITEM}
+          >
+            <Phone className="size-4" aria-hidden />
+            {inThisCall ? t('Calls.inThisCall') : plain ? t('Calls.startCall') : t('Calls.joinNow')}
+          </Menu.Item>
+          {showHistory && (
+            <Menu.Item
+              onSelect={() => {
+                historyOpener.current = optionsTrigger.current;
+                setHistoryOpen(true);
+              }}
+              data-testid="call-options-history"
+              className={MENU_ITEM}
+            >
+              <History className="size-4" aria-hidden />
+              {t('Calls.recordings')}
+            </Menu.Item>
+          )}
+        </Menu.Content>
+      </Menu.Portal>
+    </Menu.Root>
+  );
+
   return (
     <>
       <Popover.Root open={open} onOpenChange={setOpen}>
-        {trigger}
+        <span className="inline-flex items-center" data-testid="call-control">
+          {trigger}
+          {options}
+        </span>
         <Popover.Portal>
           <Popover.Content
             dir={dir}
@@ -124,13 +184,14 @@ export function CallButton({ chatId, taskId = null, task, widget = false, suppre
                   {t('Calls.resume')}
                 </button>
               )}
-              {permissions.canViewHistory && taskId !== null && (
+              {showHistory && (
                 <button
                   type="button"
                   title={t('Calls.recordings')}
                   aria-label={t('Calls.recordings')}
                   data-testid="call-history-button"
                   onClick={() => {
+                    historyOpener.current = pillTrigger.current;
                     setOpen(false);
                     setHistoryOpen(true);
                   }}
@@ -200,11 +261,21 @@ export function CallButton({ chatId, taskId = null, task, widget = false, suppre
         testId="call-switch"
       />
       {historyOpen && taskId !== null && (
-        <HistoryDialog taskId={taskId} permissions={permissions} onClose={() => setHistoryOpen(false)} />
+        <HistoryDialog
+          taskId={taskId}
+          permissions={permissions}
+          returnFocus={historyOpener}
+          onClose={() => {
+            setHistoryOpen(false);
+          }}
+        />
       )}
     </>
   );
 }
+
+const MENU_ITEM =
+  'flex cursor-pointer items-center gap-2 rounded-lg px-2.5 py-2 outline-none select-none data-[disabled]:cursor-not-allowed data-[disabled]:opacity-50 data-[highlighted]:bg-primary-soft data-[highlighted]:text-primary dark:data-[highlighted]:bg-white/10 dark:data-[highlighted]:text-white';
 
 function Badge({ tone, children }: { tone: 'green' | 'red' | 'blue'; children: ReactNode }) {
   const tones = {

@@ -1,6 +1,6 @@
 import * as Dialog from '@radix-ui/react-dialog';
 import { Download, ExternalLink, Loader2, Pencil, Trash2, Video, X } from 'lucide-react';
-import { useState } from 'react';
+import { useState, type RefObject } from 'react';
 import { useQueryClient } from '@tanstack/react-query';
 import { useTranslation } from 'react-i18next';
 import { apiClient } from '../foundation/api';
@@ -24,7 +24,18 @@ async function saveFile(url: string, name: string): Promise<void> {
   setTimeout(() => URL.revokeObjectURL(href), 1000);
 }
 
-export function HistoryDialog({ taskId, permissions, onClose }: { taskId: Id; permissions: CallPermissions; onClose(): void }) {
+export function HistoryDialog({
+  taskId,
+  permissions,
+  returnFocus,
+  onClose,
+}: {
+  taskId: Id;
+  permissions: CallPermissions;
+  /** the control that opened the history: focus goes back to it when the history closes */
+  returnFocus?: RefObject<HTMLElement | null>;
+  onClose(): void;
+}) {
   const { t, i18n } = useTranslation();
   const client = useQueryClient();
   const history = useHistory(null, taskId, true);
@@ -81,6 +92,14 @@ export function HistoryDialog({ taskId, permissions, onClose }: { taskId: Id; pe
           dir={i18n.language === 'ar' ? 'rtl' : 'ltr'}
           data-testid="call-history"
           aria-describedby={undefined}
+          onCloseAutoFocus={(event) => {
+            const opener = returnFocus?.current;
+            if (returnFocus) returnFocus.current = null;
+            if (opener?.isConnected) {
+              event.preventDefault();
+              opener.focus();
+            }
+          }}
           className="fixed start-1/2 top-1/2 z-50 flex max-h-[80vh] w-[640px] max-w-[94vw] -translate-y-1/2 flex-col rounded-2xl bg-white shadow-2xl outline-none ltr:-translate-x-1/2 rtl:translate-x-1/2 dark:bg-[#232328] dark:text-[#ececf3]"
         >
           <header className="flex items-center border-b border-line px-5 py-4 dark:border-white/10">

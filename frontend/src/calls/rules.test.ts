@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { PermissionSubject } from '../session/permissions';
 import type { CallTask } from './types';
-import { callPermissions, canRenameActiveCall, clampToViewport, downloadName, durationText, expiryState, invitationText, invitationTitle, nameAcceptable, recordingState, widgetStart } from './rules';
+import { callPermissions, canRenameActiveCall, clampToViewport, downloadName, durationText, expiryState, invitationText, invitationTitle, nameAcceptable, placeWidget, recordingState, widgetStart } from './rules';
 
 const role = (flags: Record<string, boolean> | null): PermissionSubject => ({
   member_id: '7',
@@ -112,6 +112,33 @@ describe('the widget stays inside the viewport', () => {
 
   it('a viewport smaller than the widget pins it to the corner', () => {
     expect(clampToViewport({ x: 50, y: 50, width: 140, height: 40 }, { width: 100, height: 30 })).toEqual({ x: 0, y: 0 });
+  });
+});
+
+describe('the widget keeps clear of the headers', () => {
+  const viewport = { width: 1280, height: 800 };
+  const size = { width: 68, height: 36 };
+  const topBar = { x: 0, y: 0, width: 1280, height: 40 };
+  // A thread pane at the end side: its header (with the close button) runs from 40 to 104.
+  const threadHeaderEnd = { x: 380, y: 40, width: 900, height: 64 };
+  const threadHeaderStart = { x: 0, y: 40, width: 900, height: 64 };
+  it.each([
+    ['no header: the corner itself', false, [], { x: 1188, y: 80 }],
+    ['a header beneath the corner: just below it', false, [topBar, threadHeaderEnd], { x: 1188, y: 112 }],
+    ['mirrored in Arabic', true, [topBar, threadHeaderStart], { x: 24, y: 112 }],
+    ['a header on the other side leaves the corner', true, [topBar, threadHeaderEnd], { x: 24, y: 80 }],
+    ['stacked headers: below the lowest it touches', false, [threadHeaderEnd, { x: 1000, y: 104, width: 280, height: 48 }], { x: 1188, y: 160 }],
+  ])('%s', (_name, rtl, avoid, expected) => expect(widgetStart(size, viewport, rtl, avoid)).toEqual(expected));
+
+  it.each([
+    ['dragged onto a header: pushed below it', { x: 600, y: 60 }, { x: 600, y: 112 }],
+    ['dragged beside a header: stays', { x: 100, y: 60 }, { x: 100, y: 60 }],
+    ['touching the header\'s bottom edge: stays', { x: 600, y: 104 }, { x: 600, y: 104 }],
+    ['dragged past the viewport over the top bar: inside and below both headers', { x: 5000, y: -50 }, { x: 1212, y: 112 }],
+  ])('%s', (_name, at, expected) => expect(placeWidget({ ...at, ...size }, viewport, [topBar, threadHeaderEnd])).toEqual(expected));
+
+  it('a window too short to hold it below the header keeps it inside', () => {
+    expect(placeWidget({ x: 600, y: 60, ...size }, { width: 1280, height: 120 }, [threadHeaderEnd])).toEqual({ x: 600, y: 84 });
   });
 });
 

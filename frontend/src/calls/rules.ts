@@ -92,10 +92,36 @@ export function clampToViewport(box: Box, viewport: { width: number; height: num
   return { x: Math.min(Math.max(0, box.x), maxX), y: Math.min(Math.max(0, box.y), maxY) };
 }
 
-/** Where the widget starts: 80 px from the top, 24 px from the end edge. */
-export function widgetStart(size: { width: number; height: number }, viewport: { width: number; height: number }, rtl: boolean): { x: number; y: number } {
+/** How far below a header the widget settles when it would cover the header's controls. */
+export const HEADER_CLEARANCE = 8;
+
+const overlaps = (a: Box, b: Box) => a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+
+/**
+ * Keeps the widget inside the viewport and off the areas it must not cover (the headers with
+ * their close and menu buttons): one it would cover sends it just below that area.
+ */
+export function placeWidget(box: Box, viewport: { width: number; height: number }, avoid: readonly Box[] = []): { x: number; y: number } {
+  let at = clampToViewport(box, viewport);
+  // Each step moves strictly down past one area, so this ends after at most one step per area.
+  for (let step = 0; step < avoid.length; step += 1) {
+    const hit = avoid.find((area) => overlaps({ ...box, ...at }, area));
+    if (!hit) break;
+    at = { x: at.x, y: hit.y + hit.height + HEADER_CLEARANCE };
+  }
+  // A window too short to hold it below every header keeps it inside all the same.
+  return clampToViewport({ ...box, ...at }, viewport);
+}
+
+/** Where the widget starts: 80 px from the top, 24 px from the end edge, below a header it would cover. */
+export function widgetStart(
+  size: { width: number; height: number },
+  viewport: { width: number; height: number },
+  rtl: boolean,
+  avoid: readonly Box[] = [],
+): { x: number; y: number } {
   const x = rtl ? 24 : viewport.width - 24 - size.width;
-  return clampToViewport({ x, y: 80, ...size }, viewport);
+  return placeWidget({ x, y: 80, ...size }, viewport, avoid);
 }
 
 /** The call's title for the invitation: its name, else the fallback ("Meeting"). */

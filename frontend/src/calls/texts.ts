@@ -104,6 +104,9 @@ export const callTexts: AreaTexts = {
       meetingLink: 'Meeting link',
       joining: 'Joining…',
       leaving: 'Leaving…',
+      callOptions: 'Call options',
+      noWebRtc: "Calls aren't available in this window: its web engine has no WebRTC.",
+      connectFailed: "Couldn't connect to the call. Try joining again.",
     },
   },
   ar: {
@@ -212,6 +215,9 @@ export const callTexts: AreaTexts = {
       meetingLink: 'رابط الاجتماع',
       joining: 'جارٍ الانضمام…',
       leaving: 'جارٍ المغادرة…',
+      callOptions: 'خيارات المكالمة',
+      noWebRtc: 'المكالمات غير متاحة في هذه النافذة: محرّك الويب فيها لا يدعم WebRTC.',
+      connectFailed: 'تعذّر الاتصال بالمكالمة. حاول الانضمام مرة أخرى.',
     },
   },
 };

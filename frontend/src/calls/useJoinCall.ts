@@ -18,6 +18,12 @@ export function useJoinCall(chatId: Id, taskId: Id | null) {
   const [confirming, setConfirming] = useState(false);
 
   const run = useCallback(async () => {
+    // Without WebRTC the room can never connect (some embedded web engines are built without
+    // it): say so instead of joining the platform's session as a member who cannot be heard.
+    if (typeof RTCPeerConnection === 'undefined') {
+      toast.error(t('Calls.noWebRtc'));
+      return false;
+    }
     const store = useActiveCall.getState();
     store.setJoining(true);
     try {

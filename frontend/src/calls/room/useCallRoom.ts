@@ -3,6 +3,8 @@
 // detached audio elements, and reports a disconnect.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { ConnectionState, Room, RoomEvent, Track, type Participant, type TrackPublication } from 'livekit-client';
+import { i18n } from '../../foundation/i18n/i18n';
+import { toast } from '../../foundation/shell/toast';
 import { useMediaSets } from '../mediaSets';
 import type { ActiveCall } from '../types';
 import { playsAsRemoteAudio, roomSnapshot, type ParticipantLike, type RoomSnapshot, type SourceName } from './snapshot';
@@ -95,7 +97,9 @@ export function useCallRoom(call: ActiveCall, onDisconnected: () => void) {
       .then(refresh)
       .catch((e: unknown) => {
         console.error('Call connection failed:', e);
-        if (!closed) leaving.current();
+        if (closed) return;
+        toast.error(i18n.t('Calls.connectFailed'));
+        leaving.current();
       });
     return () => {
       closed = true;
