@@ -13,7 +13,7 @@ import { addSessionCounter, setSessionCounter, type CounterKey } from './cache/s
 import { chatKeys, sessionKey, type KeyParams } from './keys';
 import { conversationKindOf, MENTION_COUNTER, UNREAD_COUNTER } from './kinds';
 import { orderSection } from './order';
-import { markReceiptRead } from './readState';
+import { markReceiptRead, withLocalReads } from './readState';
 import type { GroupOrderEntry } from './reorder';
 import { idText, type Conversation, type ConversationChatType, type ConversationKind, type Id, type LastMessage, type OnlineParticipant } from './types';
 import { restoreSnapshot, settleRoots, takeSnapshot } from './optimistic';
@@ -47,7 +47,7 @@ export function chatListQuery(section: ListSection, search = '') {
   const params = chatListParams(section, search);
   return queryOptions({
     queryKey: chatKeys.list(params),
-    queryFn: () => fetchConversations(params),
+    queryFn: async ({ client }) => withLocalReads(client, await fetchConversations(params)),
     select: (list: Conversation[]) => orderSection(section as ConversationChatType, list),
     retry: false,
     refetchOnWindowFocus: false,

@@ -2,6 +2,7 @@ import { useMemo, useRef } from 'react';
 import { useQueryClient } from '@tanstack/react-query';
 import { reportReadAll } from '../../realtime/outbound';
 import { setMentionCount, setUnreadCount } from '../model/chatLists';
+import { noteRead } from '../model/readState';
 import { kindOfChatType, MENTION_COUNTER, UNREAD_COUNTER } from '../model/kinds';
 import { idText, type ChatMessage, type Conversation, type ConversationChatType } from '../model/types';
 import { mentionsAfter, readReportFor } from './timelineRules';
@@ -46,6 +47,7 @@ export function useReadReporting({ conversationId, chatType, conversation, messa
       if (!decision) return;
       lastReported.current = message;
       try {
+        noteRead(client, conversationId, message);
         if (decision.unreadCount !== undefined) setUnreadCount(client, conversationId, decision.unreadCount, decision.messageId, UNREAD_COUNTER[kind], memberId);
         setMentionCount(client, conversationId, mentionsAfter(message, loaded, memberId), MENTION_COUNTER[kind]);
       } catch (error) {

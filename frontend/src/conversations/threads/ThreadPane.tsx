@@ -33,7 +33,8 @@ export function ThreadPane({ threadId, chatType }: { threadId: string; chatType:
   const fromList = useThreadFromLists(threadId);
   const thread = fromList ?? details.data ?? undefined;
   // The row under the parent is where the unread count lives; a thread opened by link loads it.
-  useActiveThreadsQuery(thread?.chat_id ? String(thread.chat_id) : null);
+  // Opening a thread from its row does not ask for the list again: the rows keep it current.
+  useActiveThreadsQuery(thread?.chat_id ? String(thread.chat_id) : null, { refetchOnMount: false });
   const { t } = useTranslation();
   const updating = useIsMutating({ mutationKey: chatKeys.catchUp(threadId, true) }) > 0;
   const [membersOpen, setMembersOpen] = useState(false);

@@ -4,6 +4,7 @@ import { infiniteQueryOptions, queryOptions, useInfiniteQuery, useQuery } from '
 import { api } from '../../foundation/api';
 import { QueryKeys } from '../../foundation/query/queryKeys';
 import { chatKeys } from '../model/keys';
+import { withLocalReads } from '../model/readState';
 import { idText, type Conversation, type Id } from '../model/types';
 import type { TaskRecord } from './taskTypes';
 
@@ -22,15 +23,15 @@ export function activeThreadParams(search: string = typeof window === 'undefined
 export function activeThreadsQuery(parentId: Id, params: Record<string, string> = activeThreadParams()) {
   return queryOptions({
     queryKey: chatKeys.threadList(parentId, params),
-    queryFn: async () => (await api.getItem<Conversation[]>('/threads/active', undefined, { ...params, chat_id: idText(parentId) })).data ?? [],
+    queryFn: async ({ client }) => withLocalReads(client, (await api.getItem<Conversation[]>('/threads/active', undefined, { ...params, chat_id: idText(parentId) })).data ?? []),
     retry: 1,
     refetchOnWindowFocus: false,
     refetchOnReconnect: false,
   });
 }
 
-export function useActiveThreadsQuery(parentId: Id | null | undefined, options: { enabled?: boolean } = {}) {
-  return useQuery({ ...activeThreadsQuery(parentId ?? ''), enabled: idText(parentId) !== '' && options.enabled !== false });
+export function useActiveThreadsQuery(parentId: Id | null | undefined, options: { enabled?: boolean; refetchOnMount?: boolean } = {}) {
+  return useQuery({ ...activeThreadsQuery(parentId ?? ''), enabled: idText(parentId) !== '' && options.enabled !== false, refetchOnMount: options.refetchOnMount ?? true });
 }
 
 export const browseKey = (parentId: Id, params: Record<string, unknown>) => [QueryKeys.threads.dropdown, idText(parentId), JSON.stringify(params)] as const;
