@@ -8,7 +8,9 @@ import {
   Pong,
 } from '@livekit/protocol';
 import { MediaStreamTrack } from 'werift';
-import { createPeer, msidByMid, directionByMid, dropRejectedFromBundle, extensionId, AUDIO_LEVEL_URI } from './rtc.mjs';
+import {
+  createPeer, msidByMid, directionByMid, dropRejectedFromBundle, extensionId, trackLossPerStream, AUDIO_LEVEL_URI,
+} from './rtc.mjs';
 import { Forwarder } from './forwarder.mjs';
 
 export const newId = (prefix) => prefix + randomBytes(9).toString('base64url');
@@ -177,6 +179,7 @@ export class Participant {
     publication.transceiver = transceiver;
     publication.info.mid = transceiver.mid ?? '';
     const kind = transceiver.kind;
+    if (kind === 'video') trackLossPerStream(transceiver.receiver);
     const ssrcByRid = new Map();
     const requestKeyFrame = (rid) => {
       const ssrc = ssrcByRid.get(rid ?? '');

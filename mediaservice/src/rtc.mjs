@@ -52,6 +52,31 @@ export function createPeer(host) {
   return new RTCPeerConnection(peerConfig(host));
 }
 
+// The library tracks a receiver's lost packets with one tracker for all its streams. A simulcast
+// camera sends each layer with its own numbering through one receiver, so the tracker jumped
+// between numberings: it asked the publisher again for packets of one layer under the other's
+// number, and a packet lost on the way in was never asked for again; the subscriber then waited
+// some seconds for a key frame. One tracker per stream (the library's own, by its constructor).
+export function trackLossPerStream(receiver) {
+  const Tracker = receiver.nack.constructor;
+  receiver.nack.close();
+  const byStream = new Map();
+  receiver.nack = {
+    addPacket(packet) {
+      let tracker = byStream.get(packet.header.ssrc);
+      if (!tracker) {
+        tracker = new Tracker(receiver);
+        byStream.set(packet.header.ssrc, tracker);
+      }
+      tracker.addPacket(packet);
+    },
+    close() {
+      for (const tracker of byStream.values()) tracker.close();
+      byStream.clear();
+    },
+  };
+}
+
 // mid -> { trackId, streamId } from the a=msid lines of a session description.
 export function msidByMid(sdp) {
   const out = new Map();
