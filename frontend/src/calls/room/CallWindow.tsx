@@ -112,6 +112,7 @@ export function CallWindow({ call, session, snapshot, enabled, pending, connecti
         <Dialog.Content
           dir={dir}
           data-testid="call-window"
+          data-connection={connecting ? 'connecting' : 'connected'}
           aria-describedby={undefined}
           onInteractOutside={(event) => event.preventDefault()}
           className="fixed start-1/2 top-1/2 z-40 flex h-[80vh] w-[900px] max-w-[96vw] -translate-y-1/2 flex-col rounded-2xl bg-[#12151c] p-4 text-white shadow-2xl outline-none ltr:-translate-x-1/2 rtl:translate-x-1/2"
