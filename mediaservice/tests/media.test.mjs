@@ -35,6 +35,20 @@ const join = async (page, identity, room) =>
 const framesFrom = (page, identity, source, frames = 15) => waitFor(page,
   async ([i, s, n]) => ((await window.mediaTest.probe(i, s))?.frames ?? 0) > n, [identity, source, frames],
   { what: `${frames} decoded frames of ${identity}/${source}` });
+// Watches that track for `seconds` and checks the picture never stopped: frames decoded and
+// packets received in every second of it, and no freeze counted by the receiver.
+async function keepsPlaying(page, identity, source, seconds = 5) {
+  const samples = await page.evaluate(([i, s, ms]) => window.mediaTest.watch(i, s, ms), [identity, source, seconds * 1000]);
+  const what = `${identity}/${source} [ms, decoded, packets, freezes, received, dropped, lost, nacks, plis, keys]: ${JSON.stringify(samples.map((x) => [
+    Math.round(x.at - samples[0].at), x.frames, x.packets, x.freezes, x.received, x.dropped, x.lost, x.nacks, x.plis, x.keys]))}`;
+  for (const from of samples) {
+    const later = samples.find((x) => x.at - from.at >= 1000);
+    if (!later) break;
+    assert.ok(later.frames > from.frames, `no frame decoded for a second: ${what}`);
+    assert.ok(later.packets > from.packets, `no packet received for a second: ${what}`);
+  }
+  assert.equal(samples.at(-1).freezes, samples[0].freezes, `frozen: ${what}`);
+}
 const soundFrom = (page, identity) => waitFor(page,
   async (i) => ((await window.mediaTest.probe(i, 'microphone'))?.energy ?? 0) > 0.01, identity,
   { what: `sound from ${identity}` });
@@ -59,6 +73,7 @@ test('each page receives the other\'s audio and video, then a screen share; mute
     framesFrom(amal, 'basel', 'camera'), framesFrom(basel, 'amal', 'camera'),
     soundFrom(amal, 'basel'), soundFrom(basel, 'amal'),
   ]);
+  await Promise.all([keepsPlaying(amal, 'basel', 'camera'), keepsPlaying(basel, 'amal', 'camera')]);
 
   await amal.evaluate(() => window.mediaTest.enable({ screen: true }));
   await framesFrom(basel, 'amal', 'screen_share', 5);
@@ -86,13 +101,37 @@ test('each page receives the other\'s audio and video, then a screen share; mute
   await basel.context().close();
 });
 
+test('a camera published alone keeps playing for a receiver that never asked for devices', async () => {
+  // The receiver's host candidates are then .local names; the camera's stream has no audio
+  // beside it; both once made the picture stop a few seconds in.
+  const amal = await browser.newClient();
+  const basel = await browser.newClient();
+  await join(amal, 'amal', 'call-camera');
+  await join(basel, 'basel', 'call-camera');
+  await amal.evaluate(() => window.mediaTest.enable({ camera: true }));
+  await framesFrom(basel, 'amal', 'camera');
+  await keepsPlaying(basel, 'amal', 'camera', 6);
+  await amal.context().close();
+  await basel.context().close();
+});
+
 test('a participant who joins later receives the tracks already published, and later ones after others left', async () => {
   const amal = await browser.newClient();
   await join(amal, 'amal', 'call-2');
   await amal.evaluate(() => window.mediaTest.enable({ mic: true, camera: true }));
+  // The camera has been running a while: whatever key frames it was asked for so far are counted.
+  await waitFor(amal, async () => {
+    const before = await window.mediaTest.keyFrameRequests();
+    await new Promise((resolve) => setTimeout(resolve, 1500));
+    return (await window.mediaTest.keyFrameRequests()) === before;
+  }, null, { what: 'the camera to be asked for no more key frames' });
+  const asked = await amal.evaluate(() => window.mediaTest.keyFrameRequests());
   const late = await browser.newClient();
   await join(late, 'late', 'call-2');
   await Promise.all([framesFrom(late, 'amal', 'camera'), soundFrom(late, 'amal')]);
+  // A newcomer needs a key frame to start from, and the publisher was asked for one.
+  assert.ok(await amal.evaluate(() => window.mediaTest.keyFrameRequests()) > asked);
+  await keepsPlaying(late, 'amal', 'camera');
   await amal.context().close();
   await late.waitForFunction(() => window.mediaTest.remotes().length === 0, null, WAIT);
 

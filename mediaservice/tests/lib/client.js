@@ -50,6 +50,33 @@ window.mediaTest = {
     const s = await inbound(p.track);
     return { frames: s?.framesDecoded ?? 0, level: s?.audioLevel ?? 0, energy: s?.totalAudioEnergy ?? 0, packets: s?.packetsReceived ?? 0 };
   },
+  // Samples the receiver's statistics of that track every 250 ms for `ms` of page time, so a
+  // test can see whether frames kept coming (the page's own clock: a busy test process does not
+  // stretch the gaps).
+  async watch(identity, source, ms) {
+    const samples = [];
+    const until = performance.now() + ms;
+    for (;;) {
+      const p = probes.get(`${identity}/${source}`);
+      const s = p ? await inbound(p.track) : null;
+      samples.push({
+        at: performance.now(), frames: s?.framesDecoded ?? 0, packets: s?.packetsReceived ?? 0, freezes: s?.freezeCount ?? 0,
+        // For the failure message: what became of the packets that were not decoded.
+        received: s?.framesReceived ?? 0, dropped: s?.framesDropped ?? 0, lost: s?.packetsLost ?? 0,
+        nacks: s?.nackCount ?? 0, plis: s?.pliCount ?? 0, keys: s?.keyFramesDecoded ?? 0,
+      });
+      if (performance.now() >= until) return samples;
+      await new Promise((resolve) => setTimeout(resolve, 250));
+    }
+  },
+  // The key frames this page's camera was asked for, over all its layers.
+  async keyFrameRequests() {
+    const pub = [...room.localParticipant.trackPublications.values()].find((p) => p.source === Track.Source.Camera);
+    const report = await pub?.track?.sender?.getStats();
+    let count = 0;
+    report?.forEach((s) => { if (s.type === 'outbound-rtp') count += (s.pliCount ?? 0) + (s.firCount ?? 0); });
+    return count;
+  },
   // When the first frame of that track was decoded (checked every 10 ms), in page time.
   async firstFrame(identity, source, timeoutMs = 60000) {
     const until = performance.now() + timeoutMs;
