@@ -125,7 +125,7 @@ export class MediaService {
     const others = [...room.participants.values()].filter((p) => p.identity !== grant.identity && !p.grant.hidden);
     const join = new JoinResponse({
       room: room.info(), participant: participant.info(), otherParticipants: others.map((p) => p.info()),
-      serverVersion: SERVER_VERSION, subscriberPrimary: false, 
+      serverVersion: SERVER_VERSION, subscriberPrimary: false,
       pingInterval: this.config.pingInterval, pingTimeout: this.config.pingTimeout,
       serverInfo: new ServerInfo({ edition: ServerInfo_Edition.Standard, version: SERVER_VERSION, protocol: PROTOCOL_VERSION, nodeId: 'kelvora-dev' }),
       clientConfiguration: new ClientConfiguration({}),
