@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "auth/google_sign_in.h"
+
 #ifdef KELVORA_HAS_UPDATE_SERVICE
 #include "update/update_service.h"
 #endif
@@ -58,7 +60,10 @@ struct App::Updates {
 struct App::Updates {};
 #endif
 
-App::App(AppConfig config) : config_(std::move(config)) {
+App::App(AppConfig config)
+    : config_(std::move(config)),
+      google_(std::make_unique<auth::GoogleSignIn>(
+          [this](const std::string& url) { return context_ != nullptr && context_->openInBrowser(url); })) {
 #ifdef KELVORA_HAS_UPDATE_SERVICE
     update::UpdateConfig updateConfig;
     updateConfig.appName = kAppName;
@@ -74,7 +79,21 @@ App::App(AppConfig config) : config_(std::move(config)) {
 #endif
 }
 
-App::~App() = default;
+App::~App() { shutdown(); }
+
+void App::shutdown() {
+    if (google_) google_->cancel();
+}
+
+json App::SignInWithGoogle(const std::string& endpoint, const std::string& clientId, const std::string& scope) {
+    const auth::GoogleGrant grant = google_->run({endpoint, clientId, scope});
+    return json{{"code", grant.code}, {"codeVerifier", grant.codeVerifier}, {"redirectUri", grant.redirectUri}};
+}
+
+bool App::CancelGoogleSignIn() {
+    google_->cancel();
+    return true;
+}
 
 void App::startup(shell::Context& context) {
     context_ = &context;
@@ -118,6 +137,7 @@ shell::BoundObject App::binding() {
     return {"main.App",
             {
                 // Methods without parameters ignore whatever the page passes.
+                {"CancelGoogleSignIn", [this](const json&) -> json { return CancelGoogleSignIn(); }},
                 {"CheckForUpdates", [this](const json&) -> json { return CheckForUpdates(); }},
                 {"DownloadUpdateWithProgress", [this](const json& args) -> json {
                      return DownloadUpdateWithProgress(singleStringArgument(args, "DownloadUpdateWithProgress"));
@@ -125,6 +145,13 @@ shell::BoundObject App::binding() {
                 {"GetAppInfo", [this](const json&) -> json { return GetAppInfo(); }},
                 {"InstallUpdate", [this](const json& args) -> json {
                      return InstallUpdate(singleStringArgument(args, "InstallUpdate"));
+                 }},
+                {"SignInWithGoogle", [this](const json& args) -> json {
+                     if (args.size() != 3 || !args[0].is_string() || !args[1].is_string() || !args[2].is_string()) {
+                         throw std::invalid_argument("SignInWithGoogle takes an address, a client id and a scope");
+                     }
+                     return SignInWithGoogle(args[0].get<std::string>(), args[1].get<std::string>(),
+                                             args[2].get<std::string>());
                  }},
             }};
 }

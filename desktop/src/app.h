@@ -4,10 +4,16 @@
 #include <memory>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "shell/context.h"
 #include "shell/shell.h"
 
 namespace kelvora {
+
+namespace auth {
+class GoogleSignIn;
+}
 
 inline constexpr const char* kAppName = "Kelvora-Chat";
 
@@ -49,9 +55,18 @@ public:
     bool DownloadUpdateWithProgress(const std::string& url);
     bool InstallUpdate(const std::string& path);
 
+    // Google sign-in through the system browser: answers {code, codeVerifier,
+    // redirectUri} once the browser brings the code back; throws with a short
+    // reason word otherwise. CancelGoogleSignIn ends a waiting attempt.
+    nlohmann::json SignInWithGoogle(const std::string& endpoint, const std::string& clientId, const std::string& scope);
+    bool CancelGoogleSignIn();
+
+    // The window has closed: nothing may keep waiting.
+    void shutdown();
+
     void cleanupOldBinary() const;
 
-    // The four visible methods, published as main.App.
+    // The visible methods, published as main.App.
     shell::BoundObject binding();
 
     shell::Context* context() const { return context_; }
@@ -62,6 +77,7 @@ private:
     AppConfig config_;
     shell::Context* context_ = nullptr;
     std::unique_ptr<Updates> updates_;
+    std::unique_ptr<auth::GoogleSignIn> google_;
 };
 
 } // namespace kelvora

@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
     options.userDataDir = prepareUserDataFolder(std::getenv("APPDATA"));
     options.bound.push_back(app.binding());
     options.onStartup = [&app](shell::Context& context) { app.startup(context); };
+    options.onShutdown = [&app] { app.shutdown(); };
     options.developerTools = build::kDebug;
 
     // The host takes no command line, except the flag WebKit's WebDriver adds

@@ -16,6 +16,13 @@ public:
 
     // Asks the shell to close the window and end the application.
     virtual void quit() = 0;
+
+    // Opens an https address, or an http address on this machine's loopback
+    // host, in the system browser; false when refused or nothing could open it.
+    virtual bool openInBrowser(const std::string& url) {
+        (void)url;
+        return false;
+    }
 };
 
 } // namespace kelvora::shell

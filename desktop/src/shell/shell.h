@@ -58,6 +58,7 @@ struct Options {
 
     std::vector<BoundObject> bound;
     std::function<void(Context&)> onStartup; // once, before the page loads
+    std::function<void()> onShutdown;        // once, when the window has closed
 
     bool developerTools = false;
     bool automation = false; // only when a WebDriver started us

@@ -108,21 +108,21 @@ TEST(Startup, StoresTheContextThenCleansUp) {
     EXPECT_FALSE(fs::exists(dir.path() / "kelvora-chat.old"));
 }
 
-TEST(Binding, PublishesTheFourMethodsAsMainApp) {
+TEST(Binding, PublishesItsMethodsAsMainApp) {
     App app(configWith("1.31.0", "linux", "amd64"));
     const shell::BoundObject bound = app.binding();
     EXPECT_EQ(bound.path, "main.App");
     std::vector<std::string> names;
     for (const auto& m : bound.methods) names.push_back(m.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"CheckForUpdates", "DownloadUpdateWithProgress", "GetAppInfo",
-                                                "InstallUpdate"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"CancelGoogleSignIn", "CheckForUpdates", "DownloadUpdateWithProgress",
+                                                "GetAppInfo", "InstallUpdate", "SignInWithGoogle"}));
 }
 
 TEST(Binding, StringMethodsRefuseOtherArguments) {
     App app(configWith("1.31.0", "linux", "amd64"));
     const shell::BoundObject bound = app.binding();
     for (const auto& m : bound.methods) {
-        if (m.name != "DownloadUpdateWithProgress" && m.name != "InstallUpdate") continue;
+        if (m.name != "DownloadUpdateWithProgress" && m.name != "InstallUpdate" && m.name != "SignInWithGoogle") continue;
         EXPECT_THROW(m.call(nlohmann::json::array()), std::invalid_argument) << m.name;
         EXPECT_THROW(m.call(nlohmann::json::array({42})), std::invalid_argument) << m.name;
     }

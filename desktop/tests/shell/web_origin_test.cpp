@@ -70,5 +70,35 @@ INSTANTIATE_TEST_SUITE_P(
                       LinkCase{"garbage", "not a url", nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
+class BrowserLink : public ::testing::TestWithParam<LinkCase> {};
+
+TEST_P(BrowserLink, OpensHttpsOrLoopbackHttpOnly) {
+    const auto link = browserLink(GetParam().uri);
+    if (GetParam().expected) {
+        ASSERT_TRUE(link);
+        EXPECT_EQ(*link, GetParam().expected);
+    } else {
+        EXPECT_FALSE(link);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BrowserLink,
+    ::testing::Values(
+        LinkCase{"google", "https://accounts.google.com/o/oauth2/v2/auth?client_id=a&state=b",
+                 "https://accounts.google.com/o/oauth2/v2/auth?client_id=a&state=b"},
+        LinkCase{"standin_ipv4", "http://127.0.0.1:8787/google-standin/authorize?x=1", "http://127.0.0.1:8787/google-standin/authorize?x=1"},
+        LinkCase{"standin_localhost", "http://LOCALHOST:8787/a", "http://LOCALHOST:8787/a"},
+        LinkCase{"standin_ipv6", "http://[::1]:8787/a", "http://[::1]:8787/a"},
+        LinkCase{"http_elsewhere", "http://accounts.google.com/", nullptr},
+        LinkCase{"loopback_lookalike", "http://127.0.0.1.evil.test/", nullptr},
+        LinkCase{"localhost_suffix", "http://localhost.evil.test:8787/", nullptr},
+        LinkCase{"userinfo_trick", "http://localhost@evil.test/", nullptr},
+        LinkCase{"https_userinfo", "https://user:pw@accounts.google.com/", nullptr},
+        LinkCase{"file", "file:///etc/passwd", nullptr},
+        LinkCase{"javascript", "javascript:alert(1)", nullptr},
+        LinkCase{"garbage", "not a url", nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace kelvora::shell::gtk

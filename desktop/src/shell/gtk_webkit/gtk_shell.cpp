@@ -14,6 +14,7 @@
 #include "shell/gtk_webkit/bridge_host.h"
 #include "shell/gtk_webkit/gobject_ptr.h"
 #include "shell/gtk_webkit/loopback_server.h"
+#include "shell/gtk_webkit/system_browser.h"
 #include "shell/gtk_webkit/ui_thread.h"
 #include "shell/gtk_webkit/web_origin.h"
 #include "shell/gtk_webkit/web_policy.h"
@@ -43,6 +44,11 @@ public:
             auto state = weak.lock();
             if (state && state->bridge) state->bridge->emit(name, payload);
         });
+    }
+
+    bool openInBrowser(const std::string& url) override {
+        const auto link = browserLink(url);
+        return link && openInSystemBrowser(*link);
     }
 
     void quit() override {
@@ -201,6 +207,8 @@ public:
 
         gtk_main();
         for (guint source : signalSources) g_source_remove(source);
+        // Bound calls still waiting (a sign-in in the browser) end before the bridge joins them.
+        if (options.onShutdown) options.onShutdown();
 
         bridge.attach(nullptr);
         if (state_->window) {

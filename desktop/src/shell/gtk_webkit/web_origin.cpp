@@ -54,4 +54,18 @@ std::optional<std::string> externalHttpsLink(const std::string& uri) {
     return std::string(text.get());
 }
 
+std::optional<std::string> browserLink(const std::string& uri) {
+    UriPtr parsed = parse(uri);
+    if (!parsed || g_uri_get_userinfo(parsed.get())) return std::nullopt;
+    const char* scheme = g_uri_get_scheme(parsed.get());
+    const char* host = g_uri_get_host(parsed.get());
+    if (!host || !*host) return std::nullopt;
+    const bool https = g_ascii_strcasecmp(scheme, "https") == 0;
+    const bool loopback = g_ascii_strcasecmp(host, "127.0.0.1") == 0 || g_ascii_strcasecmp(host, "::1") == 0 ||
+                          g_ascii_strcasecmp(host, "localhost") == 0;
+    if (!https && !(g_ascii_strcasecmp(scheme, "http") == 0 && loopback)) return std::nullopt;
+    GCharPtr text(g_uri_to_string(parsed.get()));
+    return std::string(text.get());
+}
+
 } // namespace kelvora::shell::gtk

@@ -22,4 +22,10 @@ bool sameOrigin(const std::string& uri, const std::string& origin);
 // `uri` is not a well-formed https address with a host.
 std::optional<std::string> externalHttpsLink(const std::string& uri);
 
+// The normalised address the host may open in the system browser for its own
+// flows (sign-in): https on any host, or http on a loopback host (127.0.0.1,
+// ::1, localhost) where a development stand-in runs. Nullopt for anything
+// else, and for addresses carrying user information.
+std::optional<std::string> browserLink(const std::string& uri);
+
 } // namespace kelvora::shell::gtk

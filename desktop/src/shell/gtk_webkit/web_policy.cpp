@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "shell/gtk_webkit/gobject_ptr.h"
+#include "shell/gtk_webkit/system_browser.h"
 #include "shell/gtk_webkit/web_origin.h"
 
 namespace kelvora::shell::gtk {
@@ -34,14 +35,7 @@ void WebPolicy::offerToSystemBrowser(WebKitNavigationAction* action) const {
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
     const auto link = externalHttpsLink(uri ? uri : "");
     if (!link) return;
-    // No shell: the address is one argument of xdg-open.
-    const char* argv[] = {"xdg-open", link->c_str(), nullptr};
-    GError* raw = nullptr;
-    if (!g_spawn_async(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr,
-                       &raw)) {
-        GErrorPtr error(raw);
-        std::cerr << "cannot open the system browser: " << (error ? error->message : "unknown error") << "\n";
-    }
+    openInSystemBrowser(*link);
 }
 
 gboolean WebPolicy::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
