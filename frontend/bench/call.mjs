@@ -67,10 +67,25 @@ function usage(rootPid) {
   return { cpu: ticks / TICKS, pss: pssKb / 1024 };
 }
 
+/** Chromium processes started by this script, by pid. */
+function ourChromiums() {
+  const cmdline = (pid) => {
+    try {
+      return readFileSync(`/proc/${pid}/cmdline`, 'utf8');
+    } catch {
+      return '';
+    }
+  };
+  return new Set(processTree(process.pid).filter((pid) => pid !== process.pid && cmdline(pid).includes('--remote-debugging-pipe')));
+}
+
 /** A member in a Chromium of their own at the memo task's thread. */
 async function member(email) {
+  const before = ourChromiums();
   const browser = await chromium.launch({ executablePath: CHROMIUM, headless: true, args: [...FLAGS, '--lang=en', ...MEDIA_FLAGS] });
   browsers.push(browser);
+  // The browser process is the one started by this launch; its descendants are its renderers and helpers.
+  const pid = [...ourChromiums()].find((p) => !before.has(p));
   const context = await browser.newContext({ locale: 'en', viewport: { width: 1280, height: 800 } });
   await context.grantPermissions(['microphone', 'camera'], { origin });
   const page = await context.newPage();
@@ -87,7 +102,7 @@ async function member(email) {
   await page.locator(`[data-testid="thread-pane"][data-conversation-id="${memo.id}"]`).waitFor();
   const cdp = await context.newCDPSession(page);
   await cdp.send('Performance.enable');
-  return { page, cdp, pid: browser.process().pid, identity: `member-${me.member_id}`, chatId: cases.id };
+  return { page, cdp, pid, identity: `member-${me.member_id}`, chatId: cases.id };
 }
 
 const pressed = (page, id) => page.locator(`[data-testid="${id}"][aria-pressed="true"]`);
@@ -208,7 +223,9 @@ try {
     ['in call, camera on    ', cameraOn],
   ])
     console.log(`${name}    ${String(r.cpu).padStart(6)} %                          ${String(r.mainThread).padStart(5)} %               ${String(r.heap).padStart(5)} MB          ${r.pss} MB`);
-  console.log(`ratios to the floor: CPU ×${round1(cameraOff.cpu / floor.cpu)} (camera off), ×${round1(cameraOn.cpu / floor.cpu)} (camera on); heap ×${round1(cameraOff.heap / floor.heap)}, ×${round1(cameraOn.heap / floor.heap)}`);
+  // The floor is close to idle, so the call's cost is told as the difference, not a ratio.
+  const over = (r) => `CPU +${round1(r.cpu - floor.cpu)} % of a core, heap +${round1(r.heap - floor.heap)} MB, PSS +${r.pss - floor.pss} MB`;
+  console.log(`the call over the floor: camera off ${over(cameraOff)}; camera on ${over(cameraOn)}`);
 } finally {
   for (const browser of browsers) await browser.close().catch(() => {});
   await server.stop();
