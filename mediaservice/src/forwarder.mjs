@@ -26,7 +26,8 @@ export class Forwarder {
     this.kind = kind;
     this.onPacket = onPacket;
     this.requestKeyFrame = requestKeyFrame;
-    this.layers = new Map(); // rid -> last arrival ms
+    this.layers = new Map(); // rid -> last arrival of fresh media, ms
+    this.newest = new Map(); // rid -> highest sequence number seen
     this.current = null;
     this.seqOffset = 0;
     this.tsOffset = 0;
@@ -49,10 +50,21 @@ export class Forwarder {
     return best;
   }
 
-  push(rid, rtp) {
-    const now = Date.now();
+  // Fresh media: a payload, numbered after what the layer sent so far. A layer the publisher
+  // paused still sends padding and answers requests for lost packets; counted, they kept the
+  // forwarder waiting on it while the layer still playing was held back.
+  fresh(rid, rtp) {
+    const seq = rtp.header.sequenceNumber;
+    const newest = this.newest.get(rid);
+    const step = (seq - (newest ?? seq - 1)) & 0xffff;
+    const ahead = step > 0 && step < 0x8000;
+    if (ahead) this.newest.set(rid, seq);
+    return ahead && rtp.payload.length > 0;
+  }
+
+  push(rid, rtp, now = Date.now()) {
     rid = rid ?? '';
-    this.layers.set(rid, now);
+    if (this.fresh(rid, rtp)) this.layers.set(rid, now);
     if (this.kind === 'audio') return this.emit(rtp, now);
     const target = this.target(now);
     if (this.current === null || (rid === target && rid !== this.current)) {
@@ -90,8 +102,12 @@ export class Forwarder {
     h.extensions = [];
     h.sequenceNumber = (sequenceNumber + this.seqOffset) & 0xffff;
     h.timestamp = (timestamp + this.tsOffset) >>> 0;
-    this.lastSeq = h.sequenceNumber;
-    this.lastTs = h.timestamp;
+    // The next layer carries on from the newest packet sent, not from a resent older one.
+    const step = (h.sequenceNumber - (this.lastSeq ?? h.sequenceNumber - 1)) & 0xffff;
+    if (step > 0 && step < 0x8000) {
+      this.lastSeq = h.sequenceNumber;
+      this.lastTs = h.timestamp;
+    }
     this.lastOutAt = now;
     try {
       this.onPacket(rtp);

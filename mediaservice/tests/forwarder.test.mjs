@@ -81,3 +81,29 @@ test('a forwarded packet carries none of the publisher connection\'s header exte
   assert.deepEqual(RtpPacket.deSerialize(seen[0]).header.extensions, []);
   assert.deepEqual(rtp.header.extensions.map((e) => e.id), [4, 10]);
 });
+
+test('a layer the publisher paused is left for the one still playing, though it goes on sending padding and resent packets', () => {
+  const out = [];
+  const asked = [];
+  const f = new Forwarder('video', (rtp) => out.push(rtp.header.sequenceNumber), (rid) => asked.push(rid));
+  const media = (seq, key) => packet(seq, seq * 3000, key);
+  const padding = (seq) => ({ header: { sequenceNumber: seq, timestamp: 0 }, payload: Buffer.alloc(0) });
+  let now = 0;
+  // Both layers play; the better one is taken at its key frame.
+  f.push('q', media(10, true), now);
+  f.push('h', media(500, true), now);
+  assert.equal(f.current, 'h');
+  // Then h is paused: for two seconds it sends only padding and a packet it sent before, while q goes on.
+  for (let i = 1; i <= 20; i++) {
+    now += 100;
+    f.push('h', padding(500 + i), now);
+    f.push('h', media(500, false), now);
+    f.push('q', media(10 + i, false), now);
+  }
+  assert.deepEqual(asked, ['q', 'q'], 'a key frame of q is asked for once h is stale, and again after a while');
+  f.push('q', media(31, true), now);
+  assert.equal(f.current, 'q');
+  f.push('q', media(32, false), now);
+  // 10 and 11 went to the two key frames, 12 to 31 to h's padding; the resent packet kept its 11.
+  assert.deepEqual(out.slice(-2), [32, 33], 'q carries on after the newest number sent');
+});
