@@ -10,7 +10,12 @@ import { wireSessionToRealtime } from './sessionWiring';
 wireSessionToRealtime();
 
 // The listener sets (and the conversation model they edit) load only once a workspace is chosen.
-const ConversationListeners = lazy(() => import('../conversations/live/ConversationListeners').then((module) => ({ default: module.ConversationListeners })));
+const ConversationListeners = lazy(() =>
+  Promise.all([import('../conversations/live/ConversationListeners'), import('./workspaceTexts')]).then(([module, texts]) => {
+    texts.registerWorkspaceTexts();
+    return { default: module.ConversationListeners };
+  }),
+);
 
 /** Keeps the connection on the chosen workspace, with the root listener sets; none without one. */
 export function RealtimeWatcher() {

@@ -7,6 +7,7 @@ import { directionOf } from '../foundation/i18n/language';
 import { cachePruner, pruneCacheOf, queryClient } from '../foundation/query/queryClient';
 import { startErrorReporterWhenSettled } from '../foundation/errors/startReporter';
 import { ErrorBoundary } from '../foundation/shell/ErrorBoundary';
+import { loadToasterWhenIdle } from '../foundation/shell/toast';
 
 /** Client-wide listeners and the main area in the language's direction. */
 export function RootRoute() {
@@ -22,8 +23,11 @@ export function RootRoute() {
     cachePruner.sweep(pruneCacheOf(queryClient));
   }, [pathname]);
 
-  // The first view is on screen: now the error reporter may load.
-  useEffect(() => startErrorReporterWhenSettled(), []);
+  // The first view is on screen: now the error reporter and the toaster may load.
+  useEffect(() => {
+    startErrorReporterWhenSettled();
+    loadToasterWhenIdle();
+  }, []);
 
   return (
     <>

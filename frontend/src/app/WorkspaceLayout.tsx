@@ -8,6 +8,9 @@ import { VisitedRefreshers } from '../conversations/pane/VisitedRefreshers';
 import { ModalHost } from '../foundation/shell/ModalHost';
 import { CallLayer } from '../calls';
 import { useDefaultCurrency } from './useDefaultCurrency';
+import { registerWorkspaceTexts } from './workspaceTexts';
+
+registerWorkspaceTexts();
 
 /** Keeps conversation lists fresh when the window comes back or the connection does. */
 function useListRefresh(isConnected: boolean) {

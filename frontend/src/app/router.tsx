@@ -3,7 +3,6 @@ import { createBrowserRouter, Navigate, type RouteObject } from 'react-router';
 import { Guard } from './Guard';
 import { NotFound } from './NotFound';
 import { RootRoute } from './RootRoute';
-import { WorkspaceLayout } from './WorkspaceLayout';
 
 const RouteLoader = lazy(() => import('./routes-loader'));
 
@@ -16,9 +15,12 @@ export function RouteLoading() {
 }
 
 const auth = () => import('./auth.bundle');
+const authPages = () => import('./authPages.bundle');
 const workspaces = () => import('../session/workspaces.bundle');
 const profile = () => import('./profile.bundle');
 const chat = () => import('./chat.bundle');
+// The workspace frame (modal host, calls, refreshers) loads with the first workspace route.
+const workspaceLayout = () => import('./WorkspaceLayout');
 
 export const routes: RouteObject[] = [
   {
@@ -43,17 +45,17 @@ export const routes: RouteObject[] = [
             children: [
               { path: 'login', lazy: async () => ({ Component: (await auth()).LoginPage }) },
               { path: 'signup', element: <Navigate to="/auth/login" replace /> },
-              { path: 'forgot-password', lazy: async () => ({ Component: (await auth()).ForgotPasswordPage }) },
-              { path: 'reset-password', lazy: async () => ({ Component: (await auth()).ResetPasswordPage }) },
-              { path: 'verify-email', lazy: async () => ({ Component: (await auth()).VerifyEmail }) },
-              { path: 'verify-invitation', lazy: async () => ({ Component: (await auth()).VerifyInvitation }) },
-              { path: 'v', lazy: async () => ({ Component: (await auth()).VerifyInvitation }) },
-              { path: 'create-password', lazy: async () => ({ Component: (await auth()).CreatePasswordPage }) },
+              { path: 'forgot-password', lazy: async () => ({ Component: (await authPages()).ForgotPasswordPage }) },
+              { path: 'reset-password', lazy: async () => ({ Component: (await authPages()).ResetPasswordPage }) },
+              { path: 'verify-email', lazy: async () => ({ Component: (await authPages()).VerifyEmail }) },
+              { path: 'verify-invitation', lazy: async () => ({ Component: (await authPages()).VerifyInvitation }) },
+              { path: 'v', lazy: async () => ({ Component: (await authPages()).VerifyInvitation }) },
+              { path: 'create-password', lazy: async () => ({ Component: (await authPages()).CreatePasswordPage }) },
             ],
           },
           {
             path: 'w/:workspaceDomain/',
-            element: <WorkspaceLayout />,
+            lazy: async () => ({ Component: (await workspaceLayout()).WorkspaceLayout }),
             children: [
               { path: 'chat', lazy: async () => ({ Component: (await chat()).ChatRoute }) },
               { path: 'profile', lazy: async () => ({ Component: (await profile()).ProfileRoute }) },

@@ -1,8 +1,7 @@
 import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import { describe, expect, it } from 'vitest';
-import { translator } from '../test/translate';
-import { languageTables } from './texts';
+import { languageTables, translator } from '../test/translate';
 
 const { en, ar } = languageTables;
 

@@ -11,8 +11,6 @@ export const policyPassword = z.string().check(
   }),
 );
 
-export const loginSchema = z.object({ email: emailField, password: policyPassword });
-
 export const newPasswordSchema = z.object({ newPassword: policyPassword, confirmPassword: policyPassword }).check(
   z.superRefine((values, context) => {
     if (values.confirmPassword !== '' && values.newPassword !== values.confirmPassword) {
@@ -23,5 +21,4 @@ export const newPasswordSchema = z.object({ newPassword: policyPassword, confirm
 
 export const forgotSchema = z.object({ email: emailField });
 
-export type LoginValues = z.infer<typeof loginSchema>;
 export type NewPasswordValues = z.infer<typeof newPasswordSchema>;

@@ -1,9 +1,7 @@
 // Looks keys up in the real translation tables, the way the views do.
-import { languageTables } from '../app/texts';
-
-export { languageTables };
+import { languageTables as startTables } from '../app/texts';
+import { workspaceAreas } from '../app/workspaceTexts';
 import { errorsAr, errorsEn } from '../foundation/i18n/errorTexts';
-
 import { withAreaTexts } from '../foundation/i18n/textTree';
 import { groupTexts } from '../conversations/list/groupTexts';
 import { recordTexts } from '../conversations/records/texts';
@@ -13,6 +11,9 @@ import { smsTexts } from '../conversations/sms/texts';
 import { channelTexts } from '../conversations/channels/texts';
 import { threadTexts } from '../conversations/threads/texts';
 import { groupDialogTexts } from '../conversations/groups/texts';
+
+/** The tables as the workspace views see them: the start-up tables with the workspace areas' texts. */
+export const languageTables = { en: withAreaTexts(startTables.en, workspaceAreas, 'en'), ar: withAreaTexts(startTables.ar, workspaceAreas, 'ar') };
 
 // Areas that load their texts with their code (off the start-up bundle) are looked up here too.
 const LAZY_AREAS = [recordTexts, groupTexts, callTexts, actionTexts, smsTexts, channelTexts, threadTexts, groupDialogTexts];

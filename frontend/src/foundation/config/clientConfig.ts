@@ -1,48 +1,58 @@
-import * as z from 'zod/mini';
 import { pageFacts, withServedOrigin } from './serviceSettings';
 
-const text = z.string();
-const absoluteUrl = z.string().check(
-  z.refine((value) => {
-    try {
-      new URL(value);
-      return true;
-    } catch {
-      return false;
-    }
-  }, 'must be an absolute URL'),
-);
+// Checked by hand rather than with a schema library: the record is flat text, and this runs on the
+// start-up path, where a validation library would be the only reason to load one.
+const FIELDS = {
+  API_URL: 'url',
+  DEBUG_MODE: 'optional',
+  GOOGLE_CLIENT_ID: 'text',
+  RUN_MODE: 'text',
+  SOCKET_URL: 'url',
+  FIREBASE_API_KEY: 'text',
+  FIREBASE_AUTH_DOMAIN: 'text',
+  FIREBASE_PROJECT_ID: 'text',
+  FIREBASE_STORAGE_BUCKET: 'text',
+  FIREBASE_MESSAGING_SENDER_ID: 'text',
+  FIREBASE_APP_ID: 'text',
+  FIREBASE_MEASUREMENT_ID: 'text',
+  VAPID_KEY: 'text',
+  CHAT_AI_URL: 'text',
+  NATIVE_GOOGLE_AUTH_PAGE: 'optional',
+  TARGET_APP: 'optional',
+  NATIVE_ORIGIN: 'optional',
+} as const satisfies Record<string, 'text' | 'url' | 'optional'>;
 
-export const clientConfigSchema = z.object({
-  API_URL: absoluteUrl,
-  DEBUG_MODE: z.optional(text),
-  GOOGLE_CLIENT_ID: text,
-  RUN_MODE: text,
-  SOCKET_URL: absoluteUrl,
-  FIREBASE_API_KEY: text,
-  FIREBASE_AUTH_DOMAIN: text,
-  FIREBASE_PROJECT_ID: text,
-  FIREBASE_STORAGE_BUCKET: text,
-  FIREBASE_MESSAGING_SENDER_ID: text,
-  FIREBASE_APP_ID: text,
-  FIREBASE_MEASUREMENT_ID: text,
-  VAPID_KEY: text,
-  CHAT_AI_URL: text,
-  NATIVE_GOOGLE_AUTH_PAGE: z.optional(text),
-  TARGET_APP: z.optional(text),
-  NATIVE_ORIGIN: z.optional(text),
-});
+type Fields = typeof FIELDS;
+export type ClientConfig = Readonly<{ [K in keyof Fields as Fields[K] extends 'optional' ? never : K]: string } & { [K in keyof Fields as Fields[K] extends 'optional' ? K : never]?: string }>;
 
-export type ClientConfig = Readonly<z.infer<typeof clientConfigSchema>>;
-
-/** Throws with every failing key named; the bundle must not load with a bad build. */
-export function validateClientConfig(raw: Record<string, unknown>): ClientConfig {
-  const result = clientConfigSchema.safeParse(raw);
-  if (!result.success) {
-    const problems = result.error.issues.map((issue) => `${issue.path.join('.')}: ${issue.message}`);
-    throw new Error(`Invalid client configuration: ${problems.join('; ')}`);
+function isAbsoluteUrl(value: string): boolean {
+  try {
+    new URL(value);
+    return true;
+  } catch {
+    return false;
   }
-  return Object.freeze(result.data);
+}
+
+function problemOf(rule: Fields[keyof Fields], value: unknown): string | undefined {
+  if (value === undefined && rule === 'optional') return undefined;
+  if (typeof value !== 'string') return `expected text, received ${value === null ? 'null' : typeof value}`;
+  if (rule === 'url' && !isAbsoluteUrl(value)) return 'must be an absolute URL';
+  return undefined;
+}
+
+/** Throws with every failing key named; the bundle must not load with a bad build. Unknown keys are left out. */
+export function validateClientConfig(raw: Record<string, unknown>): ClientConfig {
+  const problems: string[] = [];
+  const record: Record<string, string> = {};
+  for (const [key, rule] of Object.entries(FIELDS) as [keyof Fields, Fields[keyof Fields]][]) {
+    const value = raw[key];
+    const problem = problemOf(rule, value);
+    if (problem) problems.push(`${key}: ${problem}`);
+    else if (typeof value === 'string') record[key] = value;
+  }
+  if (problems.length > 0) throw new Error(`Invalid client configuration: ${problems.join('; ')}`);
+  return Object.freeze(record) as unknown as ClientConfig;
 }
 
 /**

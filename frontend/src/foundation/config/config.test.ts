@@ -18,8 +18,18 @@ describe('client configuration', () => {
     ['a missing SOCKET_URL', { SOCKET_URL: undefined }, /SOCKET_URL/],
     ['a missing VAPID_KEY', { VAPID_KEY: undefined }, /VAPID_KEY/],
     ['a non-text RUN_MODE', { RUN_MODE: 3 }, /RUN_MODE/],
+    ['a non-text optional DEBUG_MODE', { DEBUG_MODE: 1 }, /DEBUG_MODE/],
+    ['two broken keys, both named', { API_URL: 'api', CHAT_AI_URL: null }, /API_URL: must be an absolute URL; CHAT_AI_URL: /],
   ])('refuses %s', (_name, change, message) => {
     expect(() => validateClientConfig({ ...valid, ...change })).toThrow(message);
+  });
+
+  it('keeps the optional keys given and leaves unknown keys out', () => {
+    const checked = validateClientConfig({ ...valid, DEBUG_MODE: 'ON', SENTRY_DSN_DESKTOP: 'x' });
+    expect(checked.DEBUG_MODE).toBe('ON');
+    expect(checked.TARGET_APP).toBeUndefined();
+    expect(Object.keys(checked)).not.toContain('SENTRY_DSN_DESKTOP');
+    expect(Object.isFrozen(checked)).toBe(true);
   });
 
   it.each([

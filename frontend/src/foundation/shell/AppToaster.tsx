@@ -1,27 +1,34 @@
-import { Toaster } from 'sonner';
-import { useTranslation } from 'react-i18next';
+import { useEffect, useState, type ComponentType } from 'react';
+import { loadSonner, onSonnerRequested, sonnerRequested } from './toast';
 
+/**
+ * Mounts the toaster once sonner is asked for (idle warm-up or the first toast). A load that fails
+ * leaves nothing on screen and is tried again with the next request.
+ */
 export function AppToaster() {
-  const { t, i18n } = useTranslation();
-  const arabic = i18n.language === 'ar';
-  return (
-    <Toaster
-      position={arabic ? 'top-left' : 'top-right'}
-      dir={arabic ? 'rtl' : 'ltr'}
-      closeButton
-      customAriaLabel={t('general.notifications')}
-      toastOptions={{
-        closeButtonAriaLabel: t('general.close'),
-        classNames: {
-          toast: '!text-white !text-[13px] !font-medium !border-0',
-          success: '!bg-[#2fc998]',
-          error: '!bg-[#FE6F87]',
-          loading: '!bg-primary',
-          info: '!bg-primary',
-          warning: '!bg-amber-500',
-          closeButton: '!bg-white !text-ink !border-line',
-        },
-      }}
-    />
-  );
+  const [View, setView] = useState<ComponentType | null>(null);
+  useEffect(() => {
+    let active = true;
+    let loading = false;
+    const mount = () => {
+      if (loading) return;
+      loading = true;
+      loadSonner()
+        .then(() => import('./AppToasterView'))
+        .then(
+          (module) => active && setView(() => module.default),
+          (error: unknown) => console.warn('The toaster failed to load:', error),
+        )
+        .finally(() => {
+          loading = false;
+        });
+    };
+    if (sonnerRequested()) mount();
+    const stop = onSonnerRequested(mount);
+    return () => {
+      active = false;
+      stop();
+    };
+  }, []);
+  return View ? <View /> : null;
 }

@@ -1,13 +1,53 @@
-import { toast as sonner } from 'sonner';
+// Toasts are drawn by sonner, which loads when the first view has settled or on the first toast,
+// whichever comes first, so the start-up path does not carry it. A toast asked for before the
+// toaster is mounted is replayed by sonner when it mounts.
+type Sonner = typeof import('sonner');
+
+let sonner: Promise<Sonner> | undefined;
+const requestedListeners = new Set<() => void>();
+
+export function loadSonner(): Promise<Sonner> {
+  if (!sonner) {
+    // A failed load (the network gone for a moment) is forgotten, so the next toast tries again.
+    const loading = import('sonner');
+    sonner = loading;
+    loading.catch(() => {
+      if (sonner === loading) sonner = undefined;
+    });
+    for (const listener of requestedListeners) listener();
+  }
+  return sonner;
+}
+
+export const sonnerRequested = () => sonner !== undefined;
+
+/** Calls `listener` once sonner has been asked for; answers the unsubscribe. */
+export function onSonnerRequested(listener: () => void): () => void {
+  requestedListeners.add(listener);
+  return () => requestedListeners.delete(listener);
+}
+
+/** Loads the toaster in the browser's first idle moment, once the first view is on screen. */
+export function loadToasterWhenIdle(): void {
+  if (typeof window === 'undefined' || sonner) return;
+  const idle = (window as Window & { requestIdleCallback?: (fn: () => void, options?: { timeout: number }) => void }).requestIdleCallback;
+  const warm = () => void loadSonner().catch((error: unknown) => console.warn('The toaster failed to load:', error));
+  if (idle) idle(warm, { timeout: 2000 });
+  else setTimeout(warm, 500);
+}
+
+const show = (draw: (library: Sonner) => unknown): void => {
+  void loadSonner().then(draw, (error: unknown) => console.warn('The toaster failed to load:', error));
+};
 
 export const toast = {
-  success: (text: string) => sonner.success(text),
-  error: (text: string) => sonner.error(text),
-  warning: (text: string, duration?: number) => sonner.warning(text, { duration }),
-  info: (text: string) => sonner.info(text),
-  loading: (text: string) => sonner.loading(text),
+  success: (text: string) => show(({ toast: t }) => t.success(text)),
+  error: (text: string) => show(({ toast: t }) => t.error(text)),
+  warning: (text: string, duration?: number) => show(({ toast: t }) => t.warning(text, { duration })),
+  info: (text: string) => show(({ toast: t }) => t.info(text)),
+  loading: (text: string) => show(({ toast: t }) => t.loading(text)),
   promise<T>(operation: Promise<T>, texts: { loading: string; success: string | ((value: T) => string); error: string | ((error: unknown) => string) }) {
-    sonner.promise(operation, texts);
+    show(({ toast: t }) => t.promise(operation, texts));
     return operation;
   },
 };

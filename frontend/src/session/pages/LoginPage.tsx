@@ -1,7 +1,4 @@
-import { mappable } from '../../foundation/errors/fieldErrorMapping';
-import { useState } from 'react';
-import { useForm } from 'react-hook-form';
-import { zodResolver } from '@hookform/resolvers/zod';
+import { useRef, useState, type ChangeEvent, type FormEvent } from 'react';
 import { Link, useNavigate } from 'react-router';
 import { useTranslation } from 'react-i18next';
 import { setting } from '../../foundation/config';
@@ -15,7 +12,7 @@ import { AuthHeader } from '../AuthHeader';
 import { authApi, verifyEmailPath } from '../authApi';
 import { markSignedIn, setShowAuthSkeleton } from '../authPortal';
 import { FormError } from '../FormError';
-import { loginSchema, type LoginValues } from '../schemas';
+import { LOGIN_FIELDS, loginProblems, mappableLogin, type LoginErrors, type LoginField, type LoginValues } from '../loginForm';
 import { refetchSession } from '../session';
 import { setWorkspace } from '../workspaceStore';
 import { GoogleButton } from './GoogleButton';
@@ -24,10 +21,36 @@ export function LoginPage() {
   const { t } = useTranslation();
   const navigate = useNavigate();
   const [submitting, setSubmitting] = useState(false);
-  const form = useForm<LoginValues>({ resolver: zodResolver(loginSchema), defaultValues: { email: '', password: '' } });
-  const { errors } = form.formState;
+  const [values, setValues] = useState<LoginValues>({ email: '', password: '' });
+  const [errors, setErrors] = useState<LoginErrors>({});
+  // As forms do here: checked on submit, then again on every change once submitted.
+  const [submitted, setSubmitted] = useState(false);
+  const inputs = useRef<Partial<Record<LoginField, HTMLInputElement | null>>>({});
 
-  const onSubmit = form.handleSubmit(async (values) => {
+  const field = (name: LoginField) => ({
+    name,
+    value: values[name],
+    ref: (element: HTMLInputElement | null) => {
+      inputs.current[name] = element;
+    },
+    onChange: (event: ChangeEvent<HTMLInputElement>) => {
+      const next = { ...values, [name]: event.target.value };
+      setValues(next);
+      if (submitted) setErrors((current) => ({ root: current.root, ...loginProblems(next) }));
+    },
+  });
+
+  const onSubmit = async (event: FormEvent<HTMLFormElement>) => {
+    event.preventDefault();
+    if (submitting) return;
+    setSubmitted(true);
+    const problems = loginProblems(values);
+    setErrors(problems);
+    const firstInvalid = LOGIN_FIELDS.find((name) => problems[name]);
+    if (firstInvalid) {
+      inputs.current[firstInvalid]?.focus();
+      return;
+    }
     setSubmitting(true);
     try {
       setShowAuthSkeleton(true);
@@ -44,17 +67,17 @@ export function LoginPage() {
         navigate(verifyEmailPath(values.email, data?.verificationToken ?? '', Date.now()));
       }
     } catch (error) {
-      fieldErrorMapping(error, mappable(form));
+      fieldErrorMapping(error, mappableLogin(values, setErrors));
     } finally {
       setSubmitting(false);
     }
-  });
+  };
 
   return (
     <>
       <AuthHeader prompt={t('auth.dontHaveAccount')} action={t('auth.signUp')} to="/auth/signup" />
       <AuthCard title={t('auth.welcomeBack')} subtitle={t('auth.welcomeText')}>
-        <form onSubmit={onSubmit} noValidate className="flex flex-col gap-5" data-testid="login-form">
+        <form onSubmit={(event) => void onSubmit(event)} noValidate className="flex flex-col gap-5" data-testid="login-form">
           <TextField
             label={t('auth.yourEmail')}
             type="email"
@@ -62,8 +85,8 @@ export function LoginPage() {
             placeholder={t('auth.emailPlaceholder')}
             dir="ltr"
             autoFocus
-            error={errors.email?.message && t(errors.email.message)}
-            {...form.register('email')}
+            error={errors.email && t(errors.email)}
+            {...field('email')}
           />
           <div className="flex flex-col gap-2">
             <TextField
@@ -73,14 +96,14 @@ export function LoginPage() {
               placeholder="********"
               dir="ltr"
               toggleLabels={{ show: t('auth.showPassword'), hide: t('auth.hidePassword') }}
-              error={errors.password?.message && t(errors.password.message)}
-              {...form.register('password')}
+              error={errors.password && t(errors.password)}
+              {...field('password')}
             />
             <Link to="/auth/forgot-password" className="self-end rounded text-sm font-medium text-primary hover:underline focus-visible:outline-2 focus-visible:outline-primary">
               {t('auth.forgotPassword')}
             </Link>
           </div>
-          <FormError message={errors.root?.message} />
+          <FormError message={errors.root} />
           <Button type="submit" loading={submitting} className="w-full">
             {t('auth.login')}
           </Button>
