@@ -18,7 +18,7 @@ import { MessageRowProvider } from '../render/environment';
 import type { BuiltInAction, ExtraMessageAction, MessageActionContext } from './actionList';
 import { ActionMenu, type OpenMenu } from './ActionMenu';
 import { MessageActionsContext, type MessageActionsApi } from './actionsContext';
-import { copyText } from './clipboard';
+import { copyText } from '../../foundation/ui/clipboard';
 import { DeleteDialog } from './DeleteDialog';
 import { EditableContent } from './EditableContent';
 import { useEditing } from './editStore';

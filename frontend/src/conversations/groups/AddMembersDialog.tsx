@@ -8,7 +8,8 @@ import { canOpenModal } from '../../foundation/shell/ModalHost';
 import { Button } from '../../foundation/ui/Button';
 import { useSession } from '../../session/session';
 import { idText, nameColor, useChatDetailsQuery } from '../model';
-import { CheckRow, DialogFrame, SearchBox } from './DialogFrame';
+import { DialogFrame } from '../../foundation/ui/DialogFrame';
+import { CheckRow, SearchBox } from './formControls';
 import { addedParticipants, participantIds } from './membership';
 import { INVITE_MODAL } from './modalIds';
 import { useChangeParticipants, useMemberPicker } from './queries';
@@ -55,7 +56,7 @@ export default function AddMembersDialog({ id, chatId }: { id: string; chatId: s
   };
 
   return (
-    <DialogFrame id={id} title={t('Chat.members.pickerTitle')} description={t('Chat.members.pickerDescription')} testId="add-members-dialog">
+    <DialogFrame id={id} title={t('Chat.members.pickerTitle')} description={t('Chat.members.pickerDescription')} layout="inline" width="sm" testId="add-members-dialog">
       <div className="mt-4 flex min-h-0 flex-1 flex-col gap-3">
         <SearchBox value={search} onChange={setSearch} label={t('Chat.members.search')} testId="add-members-search" autoFocus />
         <div className="-mx-2 min-h-[220px] overflow-y-auto px-2" style={{ maxHeight: '46vh' }} aria-busy={members.isFetching}>

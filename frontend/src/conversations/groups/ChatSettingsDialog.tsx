@@ -5,7 +5,7 @@ import { ArrowLeft, Plus, Shield } from 'lucide-react';
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Button } from '../../foundation/ui/Button';
-import { DialogFrame } from './DialogFrame';
+import { DialogFrame } from '../../foundation/ui/DialogFrame';
 import { useDeleteRole, useRoleList } from './queries';
 import { RoleEditor, type EditorTab } from './RoleEditor';
 import { asRows, RolesPage, type RoleRow } from './RolesPage';
@@ -20,7 +20,7 @@ export default function ChatSettingsDialog({ id }: { id: string }) {
   const remove = useDeleteRole();
 
   return (
-    <DialogFrame id={id} title={t('Chat.settings.title')} width="lg" testId="chat-settings" flush>
+    <DialogFrame id={id} title={t('Chat.settings.title')} layout="inline" width="xxl" padded={false} testId="chat-settings">
       <div className="flex h-[min(78vh,680px)] min-h-0 border-t border-line dark:border-white/10">
         <nav className="w-48 shrink-0 border-e border-line bg-surface-2/60 p-4 dark:border-white/10 dark:bg-white/5" aria-label={t('Chat.settings.title')}>
           <p className="px-2 text-[11px] font-semibold tracking-wider text-ink-3">{t('Chat.settings.people')}</p>

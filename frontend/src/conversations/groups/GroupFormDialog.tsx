@@ -10,7 +10,8 @@ import { Button } from '../../foundation/ui/Button';
 import { TextField } from '../../foundation/ui/TextField';
 import { useSession } from '../../session/session';
 import { idText, nameColor, useChatDetailsQuery, useChatRolesQuery, useTeamLookupList, type Conversation } from '../model';
-import { DialogFrame, CheckRow, SearchBox } from './DialogFrame';
+import { DialogFrame } from '../../foundation/ui/DialogFrame';
+import { CheckRow, SearchBox } from './formControls';
 import { createGroupBody, editGroupBody, emptyGroupForm, groupNameError, matchesName, toggled, type GroupFormValues, type Picked } from './groupForm';
 import { useCreateGroup, useEditGroup } from './queries';
 
@@ -29,7 +30,7 @@ export default function GroupFormDialog({ id, groupId, label }: Props) {
   const editing = groupId !== undefined;
   const details = useChatDetailsQuery(groupId);
   return (
-    <DialogFrame id={id} title={t('Chat.groupForm.title')} width="md" testId="group-form">
+    <DialogFrame id={id} title={t('Chat.groupForm.title')} layout="inline" width="lg" testId="group-form">
       {editing && details.isPending ? (
         <FormSkeleton />
       ) : editing && !details.data ? (

@@ -9,7 +9,7 @@ import { errorText } from '../../foundation/i18n/i18n';
 import { useModalStack } from '../../foundation/shell/modalStack';
 import { Button } from '../../foundation/ui/Button';
 import { idText } from '../model';
-import { DialogFrame } from './DialogFrame';
+import { DialogFrame } from '../../foundation/ui/DialogFrame';
 import { bulkEntries, bulkTextValid, quickEntries, quickRowErrors, type InviteEntry, type QuickRow } from './invite';
 import { useInviteUsers, useWorkspaceRoles } from './queries';
 
@@ -84,7 +84,7 @@ export default function InviteDialog({ id }: { id: string }) {
   const sentIndex = (rowIndex: number) => rows.slice(0, rowIndex).filter((row) => row.email.trim() !== '').length;
 
   return (
-    <DialogFrame id={id} title={t('Chat.invite.title')} width="md" testId="invite-dialog">
+    <DialogFrame id={id} title={t('Chat.invite.title')} layout="inline" width="lg" testId="invite-dialog">
       <Tabs.Root defaultValue="quick" className="mt-4 flex min-h-0 flex-1 flex-col">
         <Tabs.List className="flex gap-1 rounded-xl bg-surface-2 p-1 dark:bg-white/5" aria-label={t('Chat.invite.title')}>
           <Tabs.Trigger value="quick" className={tabClass} data-testid="invite-quick-tab">

@@ -9,7 +9,7 @@ import { errorText } from '../../foundation/i18n/i18n';
 import { Button } from '../../foundation/ui/Button';
 import { TextField } from '../../foundation/ui/TextField';
 import { idText, nameColor, useTeamLookupList } from '../model';
-import { CheckRow, SearchBox } from './DialogFrame';
+import { CheckRow, SearchBox } from './formControls';
 import { matchesName } from './groupForm';
 import { useRoleDetails, useSaveRole } from './queries';
 import { emptyRole, matchingPermissions, ROLE_COLOUR_PRESETS, roleBody, roleFormDiffers, roleValues, type RoleFormValues, type RoleMember } from './roleForm';

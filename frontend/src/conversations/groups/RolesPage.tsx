@@ -10,7 +10,7 @@ import { useTranslation } from 'react-i18next';
 import { Button } from '../../foundation/ui/Button';
 import { idText } from '../model';
 import { menuContent, menuDanger, menuItem } from '../list/menuStyles';
-import { SearchBox } from './DialogFrame';
+import { SearchBox } from './formControls';
 import { matchesName } from './groupForm';
 import { useReorderRoles, type RoleRecord } from './queries';
 import { dropTarget, moveRole, orderChanged, reorderPayload, sortByOrder } from './roleOrder';

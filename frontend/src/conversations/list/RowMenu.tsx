@@ -6,6 +6,7 @@ import { conversationLink, shareOrigin } from '../../foundation/config';
 import { useModalStack } from '../../foundation/shell/modalStack';
 import { canOpenModal } from '../../foundation/shell/ModalHost';
 import { toast } from '../../foundation/shell/toast';
+import { copyText } from '../../foundation/ui/clipboard';
 import { useSession } from '../../session/session';
 import { useWorkspace } from '../../session/workspaceStore';
 import { GroupGlyph } from './ConversationIcon';
@@ -15,21 +16,6 @@ import { menuContent, menuDanger, menuItem, menuLabel, menuSeparator } from './m
 
 export const groupEditModalId = (id: Conversation['id']) => `chat_group_edit_${id}`;
 export const groupDeleteModalId = (id: Conversation['id']) => `chat_group_delete_${id}`;
-
-async function copyText(text: string): Promise<void> {
-  if (navigator.clipboard?.writeText) return navigator.clipboard.writeText(text);
-  // Pages outside a secure context have no clipboard API; the selection route still works there.
-  const area = document.createElement('textarea');
-  area.value = text;
-  area.setAttribute('readonly', '');
-  area.style.position = 'fixed';
-  area.style.opacity = '0';
-  document.body.appendChild(area);
-  area.select();
-  const done = document.execCommand('copy');
-  area.remove();
-  if (!done) throw new Error('copy refused');
-}
 
 /** Right-click menu of a row: copy the link; for groups the member may manage, edit and delete. */
 export function RowMenu({ conversation, chatType, children }: { conversation: Conversation; chatType: 'chat' | 'groups' | 'cases'; children: ReactNode }) {

@@ -23,7 +23,6 @@ export const recordTexts: AreaTexts = {
       members: 'Members ({{count}})',
       archived: 'In the trash',
       loadFailed: 'This record could not be loaded.',
-      close: 'Close',
     },
   },
   ar: {
@@ -47,7 +46,6 @@ export const recordTexts: AreaTexts = {
       members: 'الأعضاء ({{count}})',
       archived: 'في سلة المحذوفات',
       loadFailed: 'تعذّر تحميل هذا السجل.',
-      close: 'إغلاق',
     },
   },
 };

@@ -9,7 +9,8 @@ import { ChecklistHint } from '../composer/ChecklistHint';
 import { MentionMenu } from '../composer/mentions/MentionMenu';
 import { plainTextOf } from '../model/plainText';
 import type { ChatMessage } from '../model/types';
-import { DialogFrame, FIELD, PRIMARY_BUTTON, SECONDARY_BUTTON } from './DialogFrame';
+import { DialogFrame } from '../../foundation/ui/DialogFrame';
+import { FIELD, PRIMARY_BUTTON, SECONDARY_BUTTON } from './styles';
 import { createThreadBody, type CreateThreadRequest } from './rules';
 import { CREATE_THREAD_MODAL, useCreateThread } from './threadWrites';
 import { useModalStack } from '../../foundation/shell/modalStack';
@@ -51,7 +52,7 @@ export function CreateThreadDialog({ request }: { request: CreateThreadRequest }
       id={CREATE_THREAD_MODAL}
       title={t('Thread.New Thread')}
       testId="create-thread"
-      width="lg"
+      width="xl"
       onEscape={(event) => {
         // Escape first leaves checklist mode or the mention menu.
         if (checklistMode || suggestion) event.preventDefault();

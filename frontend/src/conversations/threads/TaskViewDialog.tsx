@@ -7,7 +7,7 @@ import { useActiveConversation } from '../model/activeConversation';
 import { idText } from '../model/types';
 import { taskViewCallButton } from './callSlot';
 import { RecordDialog, RecordRow } from '../records/RecordDialog';
-import { PRIMARY_BUTTON } from './DialogFrame';
+import { PRIMARY_BUTTON } from './styles';
 import { useTaskQuery } from './threadQueries';
 import { selectThread, taskViewModalId } from './threadWrites';
 

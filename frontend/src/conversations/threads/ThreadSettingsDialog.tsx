@@ -5,7 +5,8 @@ import { fieldErrorMapping } from '../../foundation/i18n/i18n';
 import { useModalStack } from '../../foundation/shell/modalStack';
 import { useChatDetailsQuery } from '../model/conversationDetails';
 import { idText, type Conversation } from '../model/types';
-import { DialogFrame, FIELD, PRIMARY_BUTTON, SECONDARY_BUTTON } from './DialogFrame';
+import { DialogFrame } from '../../foundation/ui/DialogFrame';
+import { FIELD, PRIMARY_BUTTON, SECONDARY_BUTTON } from './styles';
 import { ACTIVE_PERIOD_HOURS, durationLabel, settingsDefaults, settingsPayload, SLOWMODE_OFF, SLOWMODE_SECONDS, type ThreadSettingsForm } from './rules';
 import { threadEditModalId, useEditThread } from './threadWrites';
 

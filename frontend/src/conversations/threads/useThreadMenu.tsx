@@ -3,6 +3,7 @@ import { useTranslation } from 'react-i18next';
 import { conversationLink, shareOrigin } from '../../foundation/config';
 import { useModalStack } from '../../foundation/shell/modalStack';
 import { toast } from '../../foundation/shell/toast';
+import { copyText } from '../../foundation/ui/clipboard';
 import { useSession } from '../../session/session';
 import { useWorkspace } from '../../session/workspaceStore';
 import { idText, type Conversation } from '../model/types';
@@ -16,20 +17,6 @@ export interface MenuEntry {
   danger?: boolean;
   disabled?: boolean;
   onSelect: () => void;
-}
-
-export async function copyText(text: string): Promise<void> {
-  if (navigator.clipboard?.writeText) return navigator.clipboard.writeText(text);
-  // Outside a secure context there is no clipboard API; a selected text area still copies.
-  const area = document.createElement('textarea');
-  area.value = text;
-  area.style.position = 'fixed';
-  area.style.opacity = '0';
-  document.body.appendChild(area);
-  area.select();
-  const done = document.execCommand('copy');
-  area.remove();
-  if (!done) throw new Error('copy refused');
 }
 
 export function useThreadActor(): ThreadActor {
