@@ -10,7 +10,7 @@ describe('chat view inputs from the address', () => {
     ['group-threads', 'groupThreadId'],
   ])('chatId lands by chatType %s', (chatType, input) => {
     const inputs = inputsFromAddress(`?chatId=42&chatType=${chatType}`);
-    expect(inputs).toMatchObject({ [input]: '42', chatType, isFull: true, onlyThread: false });
+    expect(inputs).toMatchObject({ [input]: '42', chatType, isFull: true });
     const ids = ['chatId', 'caseChatId', 'caseThreadId', 'groupId', 'groupThreadId'].filter((name) => name !== input);
     for (const other of ids) expect(inputs).not.toHaveProperty(other);
   });
@@ -39,7 +39,6 @@ describe('chat view inputs from a modal id', () => {
     expect(inputs).toEqual({
       isFull: false,
       modalId: 'chat_modal?activeChatId=7&activeGroupId=8&activeGroupThreadId=9&activeCaseChatId=10&activeCaseThreadId=11&activeSMSChatId=12&chatType=chat',
-      onlyThread: false,
       chatType: 'chat',
       chatId: '7',
       groupId: '8',
@@ -50,11 +49,8 @@ describe('chat view inputs from a modal id', () => {
     });
   });
 
-  it.each([
-    ['a thread modal shows the thread alone', 'open_thread?activeGroupThreadId=5&chatType=group-threads', { onlyThread: true, groupThreadId: '5' }],
-    ['a bare chat modal has no ids', 'chat_modal', { onlyThread: false, chatType: undefined }],
-  ])('%s', (_name, id, expected) => {
-    expect(inputsFromModalId(id)).toMatchObject({ isFull: false, modalId: id, ...expected });
+  it('a bare chat modal has no ids', () => {
+    expect(inputsFromModalId('chat_modal')).toEqual({ isFull: false, modalId: 'chat_modal', chatType: undefined });
   });
 
   it.each(['create_group_chat', 'thread_edit_4', 'notes'])('is no chat view for %s', (id) => {

@@ -15,8 +15,6 @@ export interface ChatViewInputs {
   /** true on the page, false in a modal */
   isFull: boolean;
   modalId?: string;
-  /** a thread alone, without rail and list */
-  onlyThread: boolean;
 }
 
 const SECTION_TYPES: readonly ChatSectionType[] = ['chat', 'groups', 'group-threads', 'cases', 'cases-threads', 'sms', 'channels', 'channels-conversation'];
@@ -40,7 +38,7 @@ const nonEmpty = (value: string | null | undefined) => (value === null || value 
 export function inputsFromAddress(search: string | URLSearchParams): ChatViewInputs {
   const params = typeof search === 'string' ? new URLSearchParams(search) : search;
   const chatType = asChatType(params.get('chatType'));
-  const inputs: ChatViewInputs = { isFull: true, onlyThread: false, chatType };
+  const inputs: ChatViewInputs = { isFull: true, chatType };
   const chatId = nonEmpty(params.get('chatId'));
   const slot = chatType ? ID_INPUT_BY_TYPE[chatType] : undefined;
   if (chatId && slot) (inputs as unknown as Record<string, unknown>)[slot] = chatId;
@@ -52,7 +50,6 @@ export function inputsFromAddress(search: string | URLSearchParams): ChatViewInp
 }
 
 export const CHAT_MODAL_PREFIX = 'chat_modal';
-export const THREAD_MODAL_PREFIX = 'open_thread';
 
 const MODAL_PARAMS: [string, keyof ChatViewInputs][] = [
   ['activeChatId', 'chatId'],
@@ -64,7 +61,7 @@ const MODAL_PARAMS: [string, keyof ChatViewInputs][] = [
 ];
 
 export function isChatViewModal(id: string): boolean {
-  return id.startsWith(CHAT_MODAL_PREFIX) || id.startsWith(THREAD_MODAL_PREFIX);
+  return id.startsWith(CHAT_MODAL_PREFIX);
 }
 
 /** A modal chat view's inputs from its id, e.g. "chat_modal?activeChatId=7&chatType=chat"; none for other ids. */
@@ -75,7 +72,6 @@ export function inputsFromModalId(id: string): ChatViewInputs | undefined {
   const inputs: ChatViewInputs = {
     isFull: false,
     modalId: id,
-    onlyThread: id.startsWith(THREAD_MODAL_PREFIX),
     chatType: asChatType(params.get('chatType')),
   };
   for (const [param, input] of MODAL_PARAMS) {
