@@ -20,10 +20,10 @@ export function portTaken(port = PORT) {
   });
 }
 
-export async function startDevserver(executable, dataDir, origin) {
+export async function startDevserver(executable, dataDir, origin, extraArgs = []) {
   const child = spawn(
     executable,
-    ['--port', String(PORT), '--data-dir', dataDir, '--seed', 'demo', '--dev-hooks', '--allowed-origin', origin, '--exit-with-stdin'],
+    ['--port', String(PORT), '--data-dir', dataDir, '--seed', 'demo', '--dev-hooks', '--allowed-origin', origin, '--exit-with-stdin', ...extraArgs],
     { stdio: ['pipe', 'pipe', 'pipe'] },
   );
   let output = '';

@@ -19,4 +19,5 @@ if [ ! -x "$exe" ]; then
   exit 1
 fi
 
-timeout 420 xvfb-run -a -s "-screen 0 1280x900x24" node "$here/e2e.mjs" "$exe" "$build"
+# The call test signs a second member in through Chromium beside the window: room for it.
+timeout 600 xvfb-run -a -s "-screen 0 1280x900x24" node "$here/e2e.mjs" "$exe" "$build"

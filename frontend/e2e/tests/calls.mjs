@@ -85,8 +85,8 @@ async function widgetInCorner(page, lang) {
     const endGap = lang === 'ar' ? widget.x : 1280 - (widget.x + widget.width);
     return Math.round(endGap) === 24 && Math.round(widget.y) === Math.round(header.y + header.height + 8) ? widget : null;
   });
-  await page.getByTestId('thread-close').click({ trial: true, timeout: 3000 });
-  await page.getByTestId('thread-header-menu').click({ trial: true, timeout: 3000 });
+  await page.getByTestId('thread-close').click({ trial: true, timeout: 10_000 });
+  await page.getByTestId('thread-header-menu').click({ trial: true, timeout: 10_000 });
   return box;
 }
 

@@ -265,9 +265,7 @@ export function CallButton({ chatId, taskId = null, task, widget = false, suppre
           taskId={taskId}
           permissions={permissions}
           returnFocus={historyOpener}
-          onClose={() => {
-            setHistoryOpen(false);
-          }}
+          onClose={() => setHistoryOpen(false)}
         />
       )}
     </>
