@@ -28,8 +28,8 @@ export async function startBenchApp(name) {
   }
   return {
     server,
-    /** A member signed in (e-mailed code) with the workspace chosen, at the chat route. */
-    signIn: (member) => memberAtChat(server, member),
+    /** A member signed in (e-mailed code) with the workspace chosen, at the chat route; options: { lang, domain }. */
+    signIn: (member, options) => memberAtChat(server, member, options),
     async stop() {
       await closeAll();
       await closeSharedBrowser();

@@ -11,6 +11,7 @@ import { useSession } from '../../session/session';
 import { useContactsFilter } from './contactsFilter';
 import { oldestFirst, setLocalUnread, useMarkSmsRead, useSmsContacts, useSmsMessages } from './queries';
 import { groupUnread, newerId, senderIdsParam, unreadAfter, type SmsGroup, type SmsMessage, type SmsSessionFields } from './rules';
+import { SmsMessageMenu } from './SmsMessageMenu';
 import { SmsMessageRow } from './SmsMessageRow';
 
 const BOTTOM_SLACK_PX = 20;
@@ -127,38 +128,37 @@ export function SmsTimeline({ group, seesAll }: { group: SmsGroup; seesAll: bool
     );
   }
   return (
-    <div ref={scroller} onScroll={onScroll} className="min-h-0 flex-1 overflow-y-auto py-3" data-testid="sms-timeline" role="log" aria-live="polite">
-      {pages.isFetchingNextPage && <p className="py-2 text-center text-xs text-ink-3">{t('SMS.loadingOlder')}</p>}
-      {messages.map((message, index) => {
-        const day = dayKey(message.created_at);
-        const newDay = index === 0 || day !== dayKey(messages[index - 1].created_at);
-        const date = message.created_at ? new Date(message.created_at) : undefined;
-        return (
-          <Fragment key={message.id}>
-            {newDay && date && !Number.isNaN(date.getTime()) && (
-              <div role="separator" className="my-3 flex justify-center" data-testid="sms-day">
-                <span className="rounded-full bg-white px-3 py-0.5 text-[11px] font-semibold text-ink-3 shadow-sm dark:bg-[#26262c]">{dayLabel(date, i18n.language, showHijri)}</span>
-              </div>
-            )}
-            {firstUnreadId.current === message.id && (
-              <div role="separator" className="mx-4 my-2 flex items-center gap-2 text-[11px] font-bold text-primary" data-testid="sms-new-line">
-                <span className="h-px flex-1 bg-primary/40" />
-                {t('SMS.New messages')}
-                <span className="h-px flex-1 bg-primary/40" />
-              </div>
-            )}
-            <SmsMessageRow
+    <SmsMessageMenu messages={messages} seesAll={seesAll} linkedSenders={linkedSenders} legal={isLegal}>
+      <div ref={scroller} onScroll={onScroll} className="min-h-0 flex-1 overflow-y-auto py-3" data-testid="sms-timeline" role="log" aria-live="polite">
+        {pages.isFetchingNextPage && <p className="py-2 text-center text-xs text-ink-3">{t('SMS.loadingOlder')}</p>}
+        {messages.map((message, index) => {
+          const day = dayKey(message.created_at);
+          const newDay = index === 0 || day !== dayKey(messages[index - 1].created_at);
+          const date = message.created_at ? new Date(message.created_at) : undefined;
+          return (
+            <Fragment key={message.id}>
+              {newDay && date && !Number.isNaN(date.getTime()) && (
+                <div role="separator" className="my-3 flex justify-center" data-testid="sms-day">
+                  <span className="rounded-full bg-white px-3 py-0.5 text-[11px] font-semibold text-ink-3 shadow-sm dark:bg-[#26262c]">{dayLabel(date, i18n.language, showHijri)}</span>
+                </div>
+              )}
+              {firstUnreadId.current === message.id && (
+                <div role="separator" className="mx-4 my-2 flex items-center gap-2 text-[11px] font-bold text-primary" data-testid="sms-new-line">
+                  <span className="h-px flex-1 bg-primary/40" />
+                  {t('SMS.New messages')}
+                  <span className="h-px flex-1 bg-primary/40" />
+                </div>
+              )}
+              <SmsMessageRow
                 message={message}
                 unread={!message.read}
                 faded={group.category === 'ALL' && message.category !== 'UNCLASSIFIED'}
-                seesAll={seesAll}
-                linkedSender={linkedSenders.has(String(message.sender?.id))}
-                legal={isLegal}
                 time={date && !Number.isNaN(date.getTime()) ? timeFormat.format(date) : ''}
               />
-          </Fragment>
-        );
-      })}
-    </div>
+            </Fragment>
+          );
+        })}
+      </div>
+    </SmsMessageMenu>
   );
 }
