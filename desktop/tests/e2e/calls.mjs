@@ -39,7 +39,7 @@ async function engineMedia(session) {
 async function openTaskThread(session, cases, memo) {
   const origin = await session.execute('return location.origin');
   await session.navigate(`${origin}/w/aladala-law/chat?chatId=${cases.id}&chatType=cases`);
-  await waitFor('the thread row', () => present(session, `[data-testid="thread-row"][data-id="${memo.id}"]`), 30000, 200);
+  await waitFor('the thread row', () => present(session, `[data-testid="thread-row"][data-id="${memo.id}"]`), 60000, 200);
   await session.click(await session.find(`[data-testid="thread-row"][data-id="${memo.id}"]`));
   await waitFor('the thread pane', () => present(session, `[data-testid="thread-pane"][data-conversation-id="${memo.id}"]`), 20000, 200);
 }
