@@ -30,11 +30,12 @@ export default defineConfig(({ mode }) => {
               // virtual list, drag and drop) stay with the chat route's chunks.
               { name: 'vendor-ui', test: /node_modules[\/](react|react-dom|scheduler|react-router|@tanstack|i18next|react-i18next|i18next-browser-languagedetector|zustand|axios|cookie|set-cookie-parser)[\/]/ },
               // The client's own shared code and the session's core (session, status, permissions,
-              // workspace store). The settings dialog, the update panel, the dialogs and the toaster
-              // travel with the views that open them (they need libraries the sign-in view does not).
+              // workspace store). The settings dialog, the update panel, every *Dialog* module, the modal
+              // host and the toaster travel with the views that open them: they need libraries (Radix,
+              // sonner) the sign-in view does not. `node bench/route-chunks.mjs` shows both budgets.
               {
                 name: 'kelvora-chat-shared',
-                test: /src[\\/]((foundation|realtime|desktop)[\\/](?!errors[\\/]sentryClient|settings[\\/]|update[\\/]|ui[\\/]ConfirmDialog|shell[\\/](ModalHost|AppToasterView)|preferences[\\/]AppearanceTab|i18n[\\/]LanguageSwitch)|session[\\/](session|sessionStatus|permissions|workspaceStore)\.ts)/,
+                test: /src[\\/]((foundation|realtime|desktop)[\\/](?!errors[\\/]sentryClient|settings[\\/]|update[\\/]|[^.]*Dialog|shell[\\/](ModalHost|AppToasterView)|preferences[\\/]AppearanceTab|i18n[\\/]LanguageSwitch)|session[\\/](session|sessionStatus|permissions|workspaceStore)\.ts)/,
               },
               // The conversation model (records, keys, cache edits, stores) is one piece: the chat route
               // and every view loaded on demand share it, and split finer it would cost more than it saves.

@@ -10,6 +10,7 @@ import { closeAll, OWNER } from '../e2e/lib/app.mjs';
 import { closeSharedBrowser } from '../e2e/lib/browser.mjs';
 import { buildClient, findDevserver, freePort, startDevserver } from '../e2e/lib/devserver.mjs';
 import { api, LEGAL_DOMAIN, memberAtChat } from '../e2e/tests/chat-steps.mjs';
+import { loadAverage } from './lib/benchApp.mjs';
 
 const RUNS = Number(process.env.RUNS ?? 5);
 const ONLY = process.env.ONLY;
@@ -74,32 +75,45 @@ async function biggestConversation(page) {
   throw new Error('no conversation with a long history in the demo');
 }
 
+/** Click on the row → its first message row in the document, two frames later (painted). */
+const clickToPaint = (page, id) =>
+  page.evaluate(
+    (id) =>
+      new Promise((resolve) => {
+        const started = performance.now();
+        const painted = () => document.querySelector(`[data-testid="conversation-pane"][data-conversation-id="${id}"] [data-testid="timeline-message"]`);
+        const done = () => requestAnimationFrame(() => requestAnimationFrame(() => resolve(performance.now() - started)));
+        const observer = new MutationObserver(() => {
+          if (!painted()) return;
+          observer.disconnect();
+          done();
+        });
+        observer.observe(document.body, { childList: true, subtree: true });
+        document.querySelector(`[data-testid="conversation-row"][data-id="${id}"]`).click();
+      }),
+    String(id),
+  );
+
+/**
+ * Cold: a fresh document each run, nothing of the timeline cached. Floor, same run: the same click
+ * once its newest page is in memory (after a visit to another conversation), so only the drawing
+ * of the same rows is left.
+ */
 async function openTime(server, page, chat) {
-  const times = [];
+  const cold = [];
+  const cached = [];
   for (let run = 0; run < RUNS; run += 1) {
-    // A fresh document each run: nothing of the timeline is cached.
     await page.goto(`${server.origin}/w/${LEGAL_DOMAIN}/chat?chatType=${chat.chatType}`);
-    const rowLocator = page.locator(`[data-testid="conversation-row"][data-id="${chat.id}"]`);
-    await rowLocator.waitFor();
+    await page.locator(`[data-testid="conversation-row"][data-id="${chat.id}"]`).waitFor();
     await page.waitForTimeout(300);
-    const elapsed = await page.evaluate(
-      (id) =>
-        new Promise((resolve) => {
-          const started = performance.now();
-          const observer = new MutationObserver(() => {
-            if (document.querySelector('[data-testid="timeline-message"]')) {
-              observer.disconnect();
-              requestAnimationFrame(() => requestAnimationFrame(() => resolve(performance.now() - started)));
-            }
-          });
-          observer.observe(document.body, { childList: true, subtree: true });
-          document.querySelector(`[data-testid="conversation-row"][data-id="${id}"]`).click();
-        }),
-      String(chat.id),
-    );
-    times.push(elapsed);
+    cold.push(await clickToPaint(page, chat.id));
+    const other = await page.locator(`[data-testid="conversation-row"]:not([data-id="${chat.id}"])`).first().getAttribute('data-id');
+    await page.locator(`[data-testid="conversation-row"][data-id="${other}"]`).click();
+    await page.locator(`[data-testid="conversation-pane"][data-conversation-id="${other}"]`).waitFor();
+    await page.waitForTimeout(300);
+    cached.push(await clickToPaint(page, chat.id));
   }
-  return times;
+  return { cold, cached };
 }
 
 /** Scrolls up like a fast wheel until `target` messages are loaded and the top is reached. */
@@ -218,8 +232,9 @@ try {
 
   for (const [label, chat] of [['seeded', seeded], ['10,000 generated', generated]]) {
     if (part('open')) {
-      const opens = await openTime(server, page, chat);
-      console.log(`${label}: open → newest page painted: median ${ms(median(opens))} of ${RUNS} (min ${ms(Math.min(...opens))}, max ${ms(Math.max(...opens))})`);
+      const { cold, cached } = await openTime(server, page, chat);
+      console.log(`${label}: open → newest page painted: median ${ms(median(cold))} of ${RUNS} (min ${ms(Math.min(...cold))}, max ${ms(Math.max(...cold))})`);
+      console.log(`${label}: floor, the same click with the page in memory: median ${ms(median(cached))} (min ${ms(Math.min(...cached))}, max ${ms(Math.max(...cached))}); cold / floor ${(median(cold) / median(cached)).toFixed(2)}x (load average ${loadAverage()})`);
     }
     if (part('scroll')) {
       if (!part('open')) await page.goto(`${server.origin}/w/${LEGAL_DOMAIN}/chat?chatId=${chat.id}&chatType=${chat.chatType}`);
@@ -244,7 +259,7 @@ try {
     const incoming = await incomingEvents(server, page, chat, me);
     const eventFrames = incoming.frames.slice(1);
     console.log(
-      `1,000 "chat:message:new" events (sent in ${incoming.sendSeconds.toFixed(1)} s): handled ${incoming.costs.length}, per event median ${ms(median(incoming.costs))}, p95 ${ms(percentile(incoming.costs, 95))}; frames median ${ms(median(eventFrames))}, max ${ms(Math.max(...eventFrames))}, over 50 ms: ${eventFrames.filter((f) => f > 50).length}`,
+      `1,000 "chat:message:new" events (sent in ${incoming.sendSeconds.toFixed(1)} s): handled ${incoming.costs.length}, per event median ${ms(median(incoming.costs))}, p95 ${ms(percentile(incoming.costs, 95))}; frames median ${ms(median(eventFrames))}, max ${ms(Math.max(...eventFrames))}, over 33 ms: ${eventFrames.filter((f) => f > 33.4).length}, over 50 ms: ${eventFrames.filter((f) => f > 50).length} (load average ${loadAverage()})`,
     );
   }
 } finally {
