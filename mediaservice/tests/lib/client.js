@@ -60,7 +60,8 @@ window.mediaTest = {
       const p = probes.get(`${identity}/${source}`);
       const s = p ? await inbound(p.track) : null;
       samples.push({
-        at: performance.now(), frames: s?.framesDecoded ?? 0, packets: s?.packetsReceived ?? 0, freezes: s?.freezeCount ?? 0,
+        at: performance.now(), frames: s?.framesDecoded ?? 0, packets: s?.packetsReceived ?? 0,
+        freezes: s?.freezeCount ?? 0, frozen: s?.totalFreezesDuration ?? 0,
         // For the failure message: what became of the packets that were not decoded.
         received: s?.framesReceived ?? 0, dropped: s?.framesDropped ?? 0, lost: s?.packetsLost ?? 0,
         nacks: s?.nackCount ?? 0, plis: s?.pliCount ?? 0, keys: s?.keyFramesDecoded ?? 0,
