@@ -86,7 +86,7 @@ async function post(page, text) {
 /** A stored message of the thread's timeline, by its text. */
 const threadMessage = (page, text) => page.locator('[data-testid="thread-pane"] [data-testid="timeline-message"]:not([data-message-id=""])', { hasText: text });
 
-test('threads with two members: started from a message, joined from the row, its badge rises', async ({ server }) => {
+test('threads with two members: started from a message, joined from the row, its badge rises and falls', async ({ server }) => {
   const owner = await memberAtChat(server, OWNER);
   const member = await memberAtChat(server, MEMBER);
   const group = await groupNamed(owner.page, 'الفريق العام');
@@ -120,7 +120,7 @@ test('threads with two members: started from a message, joined from the row, its
   await member.page.getByTestId('thread-menu-join').click();
   await waitUntil('the member joined', async () => (await api(member.page, `/threads/${threadId}`)).data.participants.some((entry) => String(entry.workspace_member.id) === memberId));
 
-  // A message in the thread raises the member's row badge; opening the thread shows the message.
+  // A message in the thread raises the member's row badge; opening the thread lowers it.
   await post(owner.page, 'Please check the court fees');
   await waitUntil('the badge rose', async () => (await memberRow.getAttribute('data-unread')) === '1');
   assert.equal(await memberRow.locator('[data-testid="badge-count"]').innerText(), '1');
@@ -128,6 +128,53 @@ test('threads with two members: started from a message, joined from the row, its
   await memberRow.click();
   await threadPane(member.page, threadId).waitFor();
   await threadMessage(member.page, 'Please check the court fees').waitFor();
+  // Generous: on a loaded machine the first page of the thread and the read mark can take a while.
+  await waitUntil('the badge fell', async () => (await memberRow.getAttribute('data-unread')) === '0', 30_000);
+  assert.equal(await memberRow.locator('[data-testid="badge-count"]').count(), 0);
+  assert.deepEqual([...owner.problems, ...member.problems], []);
+});
+
+test('remove from thread: the message menu takes its author out of the thread on both sides, the platform\'s notice follows', async ({ server }) => {
+  const owner = await memberAtChat(server, OWNER);
+  const member = await memberAtChat(server, MEMBER);
+  const group = await groupNamed(owner.page, 'الفريق العام');
+  const memberId = String((await session(member.page)).member_id);
+  const thread = (await api(owner.page, '/threads', { method: 'POST', body: { chat_id: group.id, name: 'Witness list' } })).data;
+  assert.equal((await api(member.page, `/threads/${thread.id}/join`, { method: 'POST', body: {} })).status, true);
+  await openThread(server, owner.page, thread);
+  await openThread(server, member.page, thread);
+  await post(member.page, 'I will draft the witness list');
+  const written = threadMessage(owner.page, 'I will draft the witness list');
+  await written.waitFor();
+  const panelEntry = (page) => page.locator(`[data-testid="details-panel"] [data-testid="details-member"][data-member-id="${memberId}"]`);
+  for (const side of [owner.page, member.page]) {
+    await side.getByTestId('members-toggle').click();
+    await panelEntry(side).waitFor();
+  }
+  const notices = async (page) => page.locator('[data-testid="thread-pane"] [data-testid="system-message"]').count();
+  const before = [await notices(owner.page), await notices(member.page)];
+
+  // Only the thread's manager sees the item; it names the author.
+  await threadMessage(member.page, 'I will draft the witness list').getByTestId('member-message').click({ button: 'right' });
+  await member.page.getByTestId('message-menu').waitFor();
+  assert.equal(await member.page.getByTestId('message-action-remove-from-thread').count(), 0);
+  await member.page.keyboard.press('Escape');
+  const author = (await api(owner.page, `/threads/${thread.id}/messages/cursor?direction=up`)).data.find((message) => String(message.sender_id) === memberId).sender.name;
+  await written.getByTestId('member-message').click({ button: 'right' });
+  const item = owner.page.getByTestId('message-action-remove-from-thread');
+  assert.equal(await item.innerText(), `Remove ${author} from thread`);
+  await item.click();
+  await owner.page.getByText('Member removed from the thread successfully!').waitFor();
+
+  // Both sides as the platform answers: the author is out of the participants, its notice arrives, the message stays.
+  for (const side of [owner.page, member.page]) await panelEntry(side).waitFor({ state: 'detached' });
+  await waitUntil('the notice reached both sides', async () => (await notices(owner.page)) === before[0] + 1 && (await notices(member.page)) === before[1] + 1);
+  await threadMessage(member.page, 'I will draft the witness list').waitFor();
+  const participants = (await api(owner.page, `/threads/${thread.id}`)).data.participants.map((entry) => String(entry.workspace_member.id));
+  assert.ok(!participants.includes(memberId), 'the platform no longer lists the author');
+  await threadRow(member.page, thread.id).click({ button: 'right' });
+  await member.page.getByTestId('thread-menu-join').waitFor();
+  await member.page.keyboard.press('Escape');
   assert.deepEqual([...owner.problems, ...member.problems], []);
 });
 
