@@ -23,10 +23,11 @@ export function RootRoute() {
     cachePruner.sweep(pruneCacheOf(queryClient));
   }, [pathname]);
 
-  // The first view is on screen: now the error reporter and the toaster may load.
+  // The first view is on screen: now the error reporter, the toaster and the push SDK may load.
   useEffect(() => {
     startErrorReporterWhenSettled();
     loadToasterWhenIdle();
+    void import('../session/push').then(({ startPushMessaging }) => startPushMessaging());
   }, []);
 
   return (

@@ -16,8 +16,6 @@ import { GoogleSignInProvider } from '../session/google';
 
 if (shouldSilenceConsole(config.RUN_MODE, config.DEBUG_MODE)) silenceConsole();
 watchNetworkStatus();
-// The push SDK starts off the start-up path (its module loads after the first paint).
-void import('../session/push').then(({ startPushMessaging }) => startPushMessaging());
 const languageReady = setUpLanguage(languageTables);
 
 export { languageReady };
