@@ -1,6 +1,6 @@
 // Peer connection settings shared by the publisher and subscriber sides.
 import {
-  Connection, RTCPeerConnection, RTCRtpCodecParameters, useNACK, usePLI, useFIR,
+  Connection, UdpTransport, RTCPeerConnection, RTCRtpCodecParameters, useNACK, usePLI, useFIR,
   useSdesMid, useSdesRTPStreamId, useRepairedRtpStreamId, useAbsSendTime, useAudioLevelIndication,
 } from 'werift';
 
@@ -11,6 +11,18 @@ const gatherCandidates = Connection.prototype.gatherCandidates;
 Connection.prototype.gatherCandidates = function gatherHostCandidates(...args) {
   if (this.options.stunServer === undefined) this.stunServer = undefined;
   return gatherCandidates.apply(this, args);
+};
+
+// The service is one JavaScript thread: while it is busy (a burst of key frames, a machine under
+// load) packets wait in the socket, and the system's default buffer (about 200 KB, a second of
+// two cameras) overflowed and lost them. Larger buffers ride out such a pause; the system caps
+// them at its own maximum.
+const SOCKET_BUFFER_BYTES = 4 << 20;
+const initUdp = UdpTransport.prototype.init;
+UdpTransport.prototype.init = async function initWithLargerBuffers(...args) {
+  await initUdp.apply(this, args);
+  this.socket.setRecvBufferSize(SOCKET_BUFFER_BYTES);
+  this.socket.setSendBufferSize(SOCKET_BUFFER_BYTES);
 };
 
 export const AUDIO_LEVEL_URI = 'urn:ietf:params:rtp-hdrext:ssrc-audio-level';
