@@ -17,26 +17,31 @@ before(async () => {
 after(async () => { await svc.close(); await hooks.close(); });
 
 test('a silent participant is removed after the ping timeout; one who pings stays', { timeout: 20000 }, async () => {
-  const amal = await connectSignal(svc.url, await svc.token('amal', 'quiet-room'));
+  const amalToken = await svc.token('amal', 'quiet-room');
+  const amalJoining = Date.now();
+  const amal = await connectSignal(svc.url, amalToken);
   // The client is told the interval and timeout it is held to.
   assert.equal(amal.join.pingInterval, 1);
   assert.equal(amal.join.pingTimeout, 2);
   const pinging = setInterval(() => amal.send({ case: 'ping', value: BigInt(Date.now()) }), 500);
   try {
-    const basel = await connectSignal(svc.url, await svc.token('basel', 'quiet-room'));
-    const joinedAt = Date.now();
+    const baselToken = await svc.token('basel', 'quiet-room');
+    // Taken before he connects, so never later than the moment the service starts his clock.
+    const baselJoining = Date.now();
+    const basel = await connectSignal(svc.url, baselToken);
     // Basel sends nothing: the service closes his socket and tells the others he is gone.
     await basel.closed;
-    const silentFor = Date.now() - joinedAt;
+    const silentFor = Date.now() - baselJoining;
     const gone = await amal.next((m) => m.case === 'update' && m.value.participants.some((p) => p.identity === 'basel' && p.state === 3));
     assert.ok(gone);
     const left = await hooks.next((e) => e.event === 'participant_left' && e.participant?.identity === 'basel');
     assert.equal(left.room.name, 'quiet-room');
     // Not before the timeout: he had two seconds to say something.
-    assert.ok(silentFor >= 1900, `removed after ${silentFor} ms`);
+    assert.ok(silentFor >= 1990, `removed after ${silentFor} ms`);
 
-    // Amal, who pinged all along, has outlived her own timeout and is still in the room.
-    assert.ok(Date.now() - joinedAt > 2000);
+    // Amal, who pinged all along, is still in the room well past her own timeout (the time
+    // passing is what is tested here).
+    await new Promise((resolve) => setTimeout(resolve, Math.max(0, amalJoining + 3000 - Date.now())));
     assert.equal(amal.ws.readyState, 1);
     assert.deepEqual([...svc.service.rooms.get('quiet-room').participants.values()].map((p) => p.identity), ['amal']);
     assert.ok(amal.messages.some((m) => m.case === 'pong'));
