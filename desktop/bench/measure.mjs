@@ -1,5 +1,6 @@
 // Start-up and memory figures of the host, read from the page's own performance
-// timeline and from /proc.
+// timeline and from /proc, each beside its floor measured in the same run: a bare GTK
+// window, and a bare WebKitGTK view showing a static page (bare-view.c).
 import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -35,14 +36,14 @@ function pssKb(pid) {
   return Number(rollup.match(/^Pss:\s+(\d+) kB/m)[1]);
 }
 
-function hostPid() {
+function hostPid(binary = exe) {
   return fs
     .readdirSync('/proc')
     .filter((p) => /^\d+$/.test(p))
     .map(Number)
     .find((p) => {
       try {
-        return fs.readlinkSync(`/proc/${p}/exe`) === fs.realpathSync(exe);
+        return fs.readlinkSync(`/proc/${p}/exe`) === fs.realpathSync(binary);
       } catch {
         return false;
       }
@@ -55,14 +56,21 @@ const median = (values) => {
   return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
 };
 
+// The floor beside each figure: a bare WebKitGTK view of our own showing a static page
+// (bare-view.c), built here against the same WebKitGTK.
+const bareView = path.join(work, 'bare-view');
+const webkitFlags = execFileSync('pkg-config', ['--cflags', '--libs', 'webkit2gtk-4.1', 'gtk+-3.0']).toString().trim().split(/\s+/);
+execFileSync('cc', [path.join(path.dirname(new URL(import.meta.url).pathname), 'bare-view.c'), '-o', bareView, ...webkitFlags]);
+const load = () => os.loadavg()[0].toFixed(1);
+
 // Cold start: a new process each time (warm file cache, existing data folder),
 // from asking WebKitWebDriver to launch it to the document's first contentful
 // paint on the page's own clock (the driver spawns it at once).
-async function startToPaint() {
+async function startToPaint(binary = exe) {
   const driver = await startDriver({ ...process.env, APPDATA: appdata });
   try {
     const launchedAt = Date.now();
-    const session = await newSession(driver, exe, ['--automation']);
+    const session = await newSession(driver, binary, ['--automation']);
     const paint = await waitFor('first paint', () =>
       session.execute(`
         const p = performance.getEntriesByName('first-contentful-paint')[0] || performance.getEntriesByName('first-paint')[0];
@@ -73,7 +81,7 @@ async function startToPaint() {
     return result;
   } finally {
     await driver.stop();
-    const pid = hostPid();
+    const pid = hostPid(binary);
     if (pid) process.kill(pid, 'SIGTERM');
     await sleep(200);
   }
@@ -84,16 +92,21 @@ console.log(`executable: ${exe}`);
 console.log(`executable size: ${(size / 1048576).toFixed(2)} MB (${size} bytes)`);
 
 await startToPaint(); // warm-up: fills the file cache and creates the data folder
+await startToPaint(bareView);
 const times = [];
+const bareTimes = [];
 let paintName = '';
+// Alternating, so both see the same load.
 for (let i = 0; i < runs; i += 1) {
   const { ms, name } = await startToPaint();
   times.push(ms);
   paintName = name;
+  bareTimes.push((await startToPaint(bareView)).ms);
 }
 console.log(
   `cold start to ${paintName}: median ${median(times).toFixed(0)} ms over ${runs} runs ` +
-    `(min ${Math.min(...times).toFixed(0)}, max ${Math.max(...times).toFixed(0)})`,
+    `(min ${Math.min(...times).toFixed(0)}, max ${Math.max(...times).toFixed(0)}); ` +
+    `bare WebKitGTK view, same run: median ${median(bareTimes).toFixed(0)} ms (ratio ${(median(times) / median(bareTimes)).toFixed(2)}; load average ${load()})`,
 );
 
 // Time to a mapped window, side by side with a bare GTK 3 window built here
@@ -146,28 +159,41 @@ const flags = execFileSync('pkg-config', ['--cflags', '--libs', 'gtk+-3.0']).toS
 execFileSync('cc', [`${reference}.c`, '-o', reference, ...flags]);
 const ours = [];
 const bare = [];
+const bareViews = [];
 for (let i = 0; i < runs; i += 1) {
   ours.push(await mappedAfterRetrying(exe, 'Kelvora Chat', { APPDATA: appdata }));
   bare.push(await mappedAfterRetrying(reference, 'bare', {}));
+  bareViews.push(await mappedAfterRetrying(bareView, 'bare-view', {}));
 }
 console.log(
   `window mapped: median ${median(ours)} ms; bare GTK 3 window on the same machine: median ${median(bare)} ms ` +
-    `(ratio ${(median(ours) / median(bare)).toFixed(2)})`,
+    `(ratio ${(median(ours) / median(bare)).toFixed(2)}); the bare WebKitGTK view's window: median ${median(bareViews)} ms ` +
+    `(ours / bare view ${(median(ours) / median(bareViews)).toFixed(2)})`,
 );
 console.log(`load average while measuring: ${os.loadavg().map((l) => l.toFixed(1)).join(' ')} on ${os.cpus().length} cores`);
 
-// Idle memory: the host started normally, left alone for 10 s.
-const host = spawn(exe, [], { env: { ...process.env, APPDATA: appdata }, stdio: 'ignore' });
-await sleep(10000);
-const rows = tree(host.pid).map((pid) => {
-  let name = 'unknown';
-  try {
-    name = path.basename(fs.readlinkSync(`/proc/${pid}/exe`));
-  } catch {}
-  return { pid, name, kb: pssKb(pid) };
-});
-host.kill('SIGTERM');
-const total = rows.reduce((sum, r) => sum + r.kb, 0);
-for (const r of rows) console.log(`idle PSS ${r.name} (${r.pid}): ${(r.kb / 1024).toFixed(1)} MB`);
-console.log(`idle PSS total (host + web processes): ${(total / 1024).toFixed(1)} MB`);
+// Idle memory: the host started normally, left alone for 10 s; then the bare view the same way.
+async function idlePss(binary, label) {
+  const child = spawn(binary, [], { env: { ...process.env, APPDATA: appdata }, stdio: 'ignore' });
+  await sleep(10000);
+  const rows = tree(child.pid).map((pid) => {
+    let name = 'unknown';
+    try {
+      name = path.basename(fs.readlinkSync(`/proc/${pid}/exe`));
+    } catch {}
+    return { pid, name, kb: pssKb(pid) };
+  });
+  child.kill('SIGTERM');
+  await new Promise((resolve) => (child.exitCode !== null ? resolve() : child.once('exit', resolve)));
+  const total = rows.reduce((sum, r) => sum + r.kb, 0);
+  for (const r of rows) console.log(`idle PSS ${label} ${r.name} (${r.pid}): ${(r.kb / 1024).toFixed(1)} MB`);
+  return total;
+}
+const ourPss = await idlePss(exe, 'host');
+const barePss = await idlePss(bareView, 'bare view');
+console.log(`idle PSS total (host + web processes): ${(ourPss / 1024).toFixed(1)} MB`);
+console.log(
+  `idle PSS total of the bare WebKitGTK view, same run: ${(barePss / 1024).toFixed(1)} MB ` +
+    `(ratio ${(ourPss / barePss).toFixed(2)}; load average ${load()})`,
+);
 fs.rmSync(work, { recursive: true, force: true });
