@@ -125,11 +125,19 @@ test('threads with two members: started from a message, joined from the row, its
   await waitUntil('the badge rose', async () => (await memberRow.getAttribute('data-unread')) === '1');
   assert.equal(await memberRow.locator('[data-testid="badge-count"]').innerText(), '1');
   await shot(member.page, 'thread-row-badge-en');
+  // Thread lists asked for from here on may have left the server before the read mark reached it.
+  const listsInFlight = new Set();
+  member.page.on('request', (request) => request.url().includes('/threads/active') && listsInFlight.add(request));
+  for (const done of ['requestfinished', 'requestfailed']) member.page.on(done, (request) => listsInFlight.delete(request));
   await memberRow.click();
   await threadPane(member.page, threadId).waitFor();
   await threadMessage(member.page, 'Please check the court fees').waitFor();
   // Generous: on a loaded machine the first page of the thread and the read mark can take a while.
   await waitUntil('the badge fell', async () => (await memberRow.getAttribute('data-unread')) === '0', 30_000);
+  // ...and stays down once every list answer has landed and been drawn.
+  await waitUntil('the thread lists answered', async () => listsInFlight.size === 0, 30_000);
+  await member.page.evaluate(() => new Promise((resolve) => setTimeout(() => requestAnimationFrame(() => requestAnimationFrame(resolve)), 0)));
+  assert.equal(await memberRow.getAttribute('data-unread'), '0');
   assert.equal(await memberRow.locator('[data-testid="badge-count"]').count(), 0);
   assert.deepEqual([...owner.problems, ...member.problems], []);
 });
