@@ -24,6 +24,13 @@ describe('shouldAlert', () => {
     ['a case message that mentions me', message({ chatType: 'cases', mentionsMe: true }), { enabled: true, focused: false }, true],
     ['a reply in a group thread', message({ chatType: 'group-threads' }), { enabled: true, focused: false }, true],
     ['a reply in a case thread', message({ chatType: 'cases-threads' }), { enabled: true, focused: false }, true],
+    ['an SMS in a background window', message({ chatType: 'sms', conversationId: 'all-sms-messages' }), { enabled: true, focused: false }, true],
+    ['an SMS while the window has focus', message({ chatType: 'sms' }), { enabled: true, focused: true }, false],
+    ['an SMS in its open group, focused', message({ chatType: 'sms', onScreen: true }), { enabled: true, focused: true }, false],
+    ['an SMS, switched off', message({ chatType: 'sms' }), { enabled: false, focused: false }, false],
+    ['a channel message in a background window', message({ chatType: 'channels' }), { enabled: true, focused: false }, true],
+    ['the open channel conversation, focused', message({ chatType: 'channels', onScreen: true }), { enabled: true, focused: true }, false],
+    ['a channel message, switched off', message({ chatType: 'channels' }), { enabled: false, focused: false }, false],
   ])('%s', (_name, incoming, window, expected) => {
     expect(shouldAlert(incoming, window)).toBe(expected);
   });
@@ -38,6 +45,8 @@ describe('alertText', () => {
     ['no sender name', message({ senderName: '  ' }), 'Someone', 'The hearing moved to Monday'],
     ['attachment only', message({ preview: '' }), 'Sara Haddad', 'Sent an attachment'],
     ['white space folded', message({ preview: 'a\n\n  b' }), 'Sara Haddad', 'a b'],
+    ['SMS: sender and place', message({ chatType: 'sms', senderName: '+966500000001', conversationName: 'SMS' }), '+966500000001 · SMS', 'The hearing moved to Monday'],
+    ['channel: contact and place', message({ chatType: 'channels', senderName: 'Omar', conversationName: 'Channels' }), 'Omar · Channels', 'The hearing moved to Monday'],
   ])('%s', (_name, incoming, title, body) => {
     expect(alertText(incoming, words)).toEqual({ title, body });
   });
@@ -53,6 +62,8 @@ describe('deepLinkOf', () => {
   it.each([
     [message(), 'http://kelvora.localhost:34115/w/demo/chat?chatId=12&chatType=chat&targetMessageId=501'],
     [message({ chatType: 'group-threads', conversationId: '7', messageId: '' }), 'http://kelvora.localhost:34115/w/demo/chat?chatId=7&chatType=group-threads'],
+    [message({ chatType: 'sms', conversationId: 'task-sms-messages', messageId: '9' }), 'http://kelvora.localhost:34115/w/demo/chat?chatType=sms&activeSMSChatId=task-sms-messages'],
+    [message({ chatType: 'channels', conversationId: '31', messageId: '77' }), 'http://kelvora.localhost:34115/w/demo/chat?chatId=31&chatType=channels'],
   ])('%#', (incoming, link) => {
     expect(deepLinkOf(incoming, 'demo', 'http://kelvora.localhost:34115')).toBe(link);
   });

@@ -1,7 +1,7 @@
 // When a new message becomes a desktop alert, and its words and link. Pure, so the rules are
 // tested without a window.
 
-export type AlertChatType = 'chat' | 'groups' | 'cases' | 'group-threads' | 'cases-threads';
+export type AlertChatType = 'chat' | 'groups' | 'cases' | 'group-threads' | 'cases-threads' | 'sms' | 'channels';
 
 export interface IncomingFacts {
   conversationId: string;
@@ -23,20 +23,30 @@ export interface WindowFacts {
 
 export const PREVIEW_LIMIT = 140;
 
-/** A private message, a mention, or a message in a thread (thread events reach only its participants). */
+/**
+ * A private message, a mention, a message in a thread (thread events reach only its participants),
+ * an SMS (sent only to members of its groups) or a channel message (described only once the server
+ * let the member read it).
+ */
 export function isForMember(message: Pick<IncomingFacts, 'chatType' | 'mentionsMe'>): boolean {
-  return message.mentionsMe || message.chatType === 'chat' || message.chatType === 'group-threads' || message.chatType === 'cases-threads';
+  if (message.mentionsMe) return true;
+  return ['chat', 'group-threads', 'cases-threads', 'sms', 'channels'].includes(message.chatType);
 }
 
 export function shouldAlert(message: IncomingFacts, window: WindowFacts): boolean {
+  // A focused window never alerts, so the open conversation is never announced there.
   if (!window.enabled || window.focused) return false;
   return isForMember(message);
 }
 
 /** The chat address that opens the conversation at the message. */
 export function deepLinkOf(message: Pick<IncomingFacts, 'conversationId' | 'chatType' | 'messageId'>, domain: string, origin: string): string {
-  const params = new URLSearchParams({ chatId: message.conversationId, chatType: message.chatType });
-  if (message.messageId) params.set('targetMessageId', message.messageId);
+  // An SMS group is named by its own parameter; SMS and channel messages have no jump target.
+  const params =
+    message.chatType === 'sms'
+      ? new URLSearchParams({ chatType: 'sms', activeSMSChatId: message.conversationId })
+      : new URLSearchParams({ chatId: message.conversationId, chatType: message.chatType });
+  if (message.messageId && message.chatType !== 'sms' && message.chatType !== 'channels') params.set('targetMessageId', message.messageId);
   return `${origin}/w/${encodeURIComponent(domain)}/chat?${params.toString()}`;
 }
 

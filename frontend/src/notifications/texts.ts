@@ -5,12 +5,16 @@ export const notificationTexts: AreaTexts = {
     Notifications: {
       someone: 'Someone',
       attachment: 'Sent an attachment',
+      smsPlace: 'SMS',
+      channelPlace: 'Channels',
     },
   },
   ar: {
     Notifications: {
       someone: 'أحد الأعضاء',
       attachment: 'أرسل مرفقًا',
+      smsPlace: 'الرسائل النصية',
+      channelPlace: 'القنوات',
     },
   },
 };

@@ -1,5 +1,10 @@
 import { apiClient, Endpoints, type ApiEnvelope } from '../foundation/api';
 
+export interface GoogleProof {
+  codeVerifier: string;
+  redirectUri: string;
+}
+
 export interface SignInResult {
   isDeviceVerified?: boolean;
   isEmailAddressVerified?: boolean;
@@ -17,7 +22,9 @@ async function call<T>(request: Promise<{ data: ApiEnvelope<T> }>, fallback: str
 export const authApi = {
   signIn: (body: { email: string; password: string; turnstile_token: string }) =>
     call<SignInResult>(apiClient.post(Endpoints.POST_SIGNIN, body), 'Login failed'),
-  google: (code: string) => call<SignInResult>(apiClient.post(Endpoints.POST_GOOGLE_AUTH, { code }), 'Login failed'),
+  /** `proof` comes with a code the desktop window fetched through the system browser itself. */
+  google: (code: string, proof?: GoogleProof) =>
+    call<SignInResult>(apiClient.post(Endpoints.POST_GOOGLE_AUTH, proof ? { code, code_verifier: proof.codeVerifier, redirect_uri: proof.redirectUri } : { code }), 'Login failed'),
   forgotPassword: (email: string) =>
     call<{ verificationToken?: string }>(apiClient.post(Endpoints.POST_FORGOT_PASSWORD, { email }), 'Forgot password request failed'),
   verifySignInCode: (body: { verificationToken: string; code: string }) =>

@@ -7,6 +7,7 @@ import { payloadOf, quietly, safely, } from '../../realtime/listenerSets';
 import { listenerSet } from '../../realtime/inbound';
 import type { ListenerContext } from './context';
 import { useSmsRelayState } from './smsRelayState';
+import { describeSms } from './incoming';
 
 export const ALL_SMS_CONVERSATION = 'all-sms-messages';
 
@@ -57,6 +58,13 @@ export function smsListeners(ctx: ListenerContext) {
         });
       });
       quietly('sms lists', () => ctx.client.invalidateQueries({ queryKey: [QueryKeys.sms.query] }));
+      safely('announce', () => {
+        if (!ctx.announceIncoming) return;
+        const session = ctx.client.getQueryData<SessionEntry>(sessionKey())?.data as { is_owner?: boolean; sms_categories?: unknown } | undefined;
+        const allowedAll = session?.is_owner === true || (Array.isArray(session?.sms_categories) && session.sms_categories.includes('ALL'));
+        const onScreenGroup = ctx.chatViewShowing() ? ctx.openConversationId() : null;
+        ctx.announceIncoming(describeSms(payload, { allowedAll, place: ctx.translate('Notifications.smsPlace'), onScreenGroup }));
+      });
     },
     'sms:mobile-link:update-sms-workflow': (raw) => {
       refetchSession(ctx.client);

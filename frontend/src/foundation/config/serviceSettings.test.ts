@@ -16,6 +16,7 @@ describe('the service origin at run time', () => {
     expect(settings.API_URL).toBe(`${service}/v2`);
     expect(settings.SOCKET_URL).toBe(`${service}/`);
     expect(settings.GOOGLE_SCRIPT_URL).toBe(`${service}/google-standin/client.js`);
+    expect(settings.GOOGLE_AUTHORIZE_URL).toBe(`${service}/google-standin/authorize`);
     expect(settings.SENTRY_DSN_DESKTOP).toBe(`${service.replace('://', '://devpublickey@')}/1`);
     expect(settings.RUN_MODE).toBe('production');
   });

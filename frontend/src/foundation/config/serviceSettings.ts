@@ -12,6 +12,9 @@ export function serviceSettings(origin: string): Settings {
     // The platform's ingest speaks the error-report protocol under /api/<project>/.
     SENTRY_DSN_DESKTOP: `${origin.replace('://', '://devpublickey@')}/1`,
     GOOGLE_SCRIPT_URL: `${origin}/google-standin/client.js`,
+    // Where the desktop window sends the system browser to sign in with Google (Google's own
+    // address in a build for the platform's hosts).
+    GOOGLE_AUTHORIZE_URL: `${origin}/google-standin/authorize`,
   };
 }
 

@@ -70,6 +70,13 @@ export const ar: TranslationTable = {
     brandLine2: 'رسائل فورية وإشعارات القراءة وحالة الحضور',
     brandLine3: 'بالعربية والإنجليزية، ومن اليمين إلى اليسار افتراضياً',
     googleUnavailable: 'تسجيل الدخول عبر Google غير متاح حالياً',
+    googleWaitingTitle: 'تابع في المتصفح',
+    googleWaitingText: 'فتحنا تسجيل الدخول عبر Google في متصفحك. اختر حسابك هناك، ثم عُد إلى هذه النافذة.',
+    googleCancel: 'إلغاء',
+    googleStateMismatch: 'الرد الوارد من المتصفح لا يخص عملية تسجيل الدخول هذه. يرجى المحاولة مرة أخرى.',
+    googleDenied: 'أُلغي تسجيل الدخول عبر Google في المتصفح.',
+    googleTimeout: 'استغرق تسجيل الدخول عبر Google وقتًا طويلًا. يرجى المحاولة مرة أخرى.',
+    googleNoBrowser: 'تعذّر فتح المتصفح لتسجيل الدخول عبر Google.',
   },
   passwordPolicy: {
     minLength: 'يجب ألا تقل كلمة المرور عن 8 أحرف',

@@ -68,6 +68,13 @@ export const en = {
     brandLine2: 'Live messages, read receipts and presence',
     brandLine3: 'Arabic and English, right to left by default',
     googleUnavailable: 'Google sign-in is not available right now',
+    googleWaitingTitle: 'Continue in your browser',
+    googleWaitingText: 'We opened Google sign-in in your browser. Choose your account there, then come back to this window.',
+    googleCancel: 'Cancel',
+    googleStateMismatch: 'The answer from the browser does not belong to this sign-in. Please try again.',
+    googleDenied: 'Google sign-in was cancelled in the browser.',
+    googleTimeout: 'Google sign-in took too long. Please try again.',
+    googleNoBrowser: 'The browser could not be opened for Google sign-in.',
   },
   passwordPolicy: {
     minLength: 'Password must be at least 8 characters long',

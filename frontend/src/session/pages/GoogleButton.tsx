@@ -1,5 +1,5 @@
 import axios from 'axios';
-import { useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { useNavigate } from 'react-router';
 import { useTranslation } from 'react-i18next';
 import { errorText } from '../../foundation/i18n/i18n';
@@ -7,7 +7,7 @@ import { LoadingOverlay } from '../../foundation/shell/LoadingOverlay';
 import { toast } from '../../foundation/shell/toast';
 import { authApi, verifyEmailPath } from '../authApi';
 import { markSignedIn, setShowAuthSkeleton } from '../authPortal';
-import { useGoogleCode } from '../google';
+import { useGoogleCode, type NativeFailure } from '../google';
 import { refetchSession, forgetIdentityLists } from '../session';
 
 function GoogleMark() {
@@ -21,16 +21,71 @@ function GoogleMark() {
   );
 }
 
+const NATIVE_TEXT: Record<NativeFailure, string> = {
+  state_mismatch: 'auth.googleStateMismatch',
+  access_denied: 'auth.googleDenied',
+  timeout: 'auth.googleTimeout',
+  browser_unavailable: 'auth.googleNoBrowser',
+};
+
+/** The window waits while the member signs in in the browser; Cancel (or Escape) gives up. */
+function WaitingForBrowser({ onCancel }: { onCancel: () => void }) {
+  const { t } = useTranslation();
+  const cancel = useRef<HTMLButtonElement>(null);
+  const latest = useRef(onCancel);
+  latest.current = onCancel;
+  useEffect(() => {
+    cancel.current?.focus();
+    const onKey = (event: KeyboardEvent) => {
+      if (event.key === 'Escape') latest.current();
+    };
+    document.addEventListener('keydown', onKey);
+    return () => document.removeEventListener('keydown', onKey);
+  }, []);
+  return (
+    <div className="fixed inset-0 z-[90] flex items-center justify-center bg-ink/40 p-6">
+      <div
+        role="dialog"
+        aria-modal="true"
+        aria-labelledby="google-waiting-title"
+        aria-describedby="google-waiting-text"
+        data-testid="google-waiting"
+        className="w-full max-w-sm rounded-2xl bg-white p-6 text-center shadow-xl"
+      >
+        <div className="mx-auto mb-4 flex size-12 items-center justify-center rounded-full bg-surface-2">
+          <GoogleMark />
+        </div>
+        <h2 id="google-waiting-title" className="text-lg font-bold text-ink">
+          {t('auth.googleWaitingTitle')}
+        </h2>
+        <p id="google-waiting-text" className="mt-2 text-sm leading-6 text-ink/70">
+          {t('auth.googleWaitingText')}
+        </p>
+        <div className="mx-auto mt-5 size-6 animate-spin rounded-full border-2 border-line border-t-primary" aria-hidden />
+        <button
+          ref={cancel}
+          type="button"
+          onClick={onCancel}
+          data-testid="google-waiting-cancel"
+          className="mt-5 inline-flex h-10 w-full items-center justify-center rounded-xl border border-line bg-white text-sm font-semibold text-ink hover:bg-surface-2 focus-visible:outline-2 focus-visible:outline-offset-2 focus-visible:outline-primary"
+        >
+          {t('auth.googleCancel')}
+        </button>
+      </div>
+    </div>
+  );
+}
+
 export function GoogleButton() {
   const { t } = useTranslation();
   const navigate = useNavigate();
   const [busy, setBusy] = useState(false);
 
   const google = useGoogleCode(
-    async (code) => {
+    async (code, proof) => {
       setBusy(true);
       try {
-        const { data } = await authApi.google(code);
+        const { data } = await authApi.google(code, proof);
         // This path keeps the cache, but never another identity's workspaces list.
         forgetIdentityLists();
         markSignedIn();
@@ -49,7 +104,10 @@ export function GoogleButton() {
         setBusy(false);
       }
     },
-    (description) => toast.error(description || errorText(undefined)),
+    (failure) => {
+      if (failure === 'unknown' || !failure) return toast.error(errorText(undefined));
+      toast.error(failure in NATIVE_TEXT ? t(NATIVE_TEXT[failure as NativeFailure]) : failure);
+    },
   );
 
   return (
@@ -65,6 +123,7 @@ export function GoogleButton() {
         <GoogleMark />
         {t('auth.continueWithGoogle')}
       </button>
+      {google.waiting && <WaitingForBrowser onCancel={google.cancel} />}
       {busy && (
         <div className="fixed inset-0 z-[90] bg-ink/40">
           <LoadingOverlay transparent testId="google-overlay" />
