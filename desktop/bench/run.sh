@@ -7,4 +7,4 @@ repo="$(cd "$here/../.." && pwd)"
 build="${KELVORA_BUILD_DIR:-$repo/build}"
 exe="$build/desktop/kelvora-chat"
 [ -x "$exe" ] || { echo "bench: $exe is not built" >&2; exit 1; }
-exec timeout 300 xvfb-run -a -s "-screen 0 1280x900x24" node "$here/measure.mjs" "$exe" "${RUNS:-10}"
+exec timeout "${TIMEOUT:-900}" xvfb-run -a -s "-screen 0 1280x900x24" node "$here/measure.mjs" "$exe" "${RUNS:-10}"
