@@ -1,4 +1,5 @@
 // Sign-in, device verification, password recovery and sign-out.
+#include "api/google_standin.h"
 #include "api/realtime.h"
 #include "api/services.h"
 #include "core/crypto.h"
@@ -194,14 +195,13 @@ Response signout(Services& s, Request& r) {
 
 Response google(Services& s, Request& r) {
     auto body = http::parse_object(r);
-    auto code = http::require_string(body, "code", 256);
-    store::Db::Transaction tx(s.db);
-    auto grant = s.db.row("SELECT * FROM google_codes WHERE code_hash = ? AND used_at IS NULL AND expires_at > ?",
-                          {core::token_hash(code), store::now_iso()});
-    if (!grant) throw ApiError(401, "code", codes::INVALID_TOKEN, "Invalid or expired token");
-    s.db.exec("UPDATE google_codes SET used_at = ? WHERE code_hash = ?", {store::now_iso(), core::token_hash(code)});
-    tx.commit();
-    auto user = find_user(s, (*grant)["email"].get<std::string>());
+    GoogleExchange exchange;
+    exchange.code = http::require_string(body, "code", 256);
+    // Sent by the desktop window, which started the authorization in the browser itself.
+    exchange.code_verifier = http::optional_string(body, "code_verifier", 128).value_or("");
+    exchange.redirect_uri = http::optional_string(body, "redirect_uri", 512).value_or("");
+    const std::string email = redeem_google_code(s, exchange);
+    auto user = find_user(s, email);
     if (!user) throw ApiError(404, "email", codes::USER_NOT_FOUND, "User not found");
     // Google has verified the address itself.
     s.db.exec("UPDATE users SET email_verified = 1 WHERE id = ?", {(*user)["id"]});

@@ -7,7 +7,7 @@ namespace store {
 namespace {
 
 // Append new steps at the end; never edit a step that has shipped.
-constexpr std::array<std::string_view, 9> kSteps = {
+constexpr std::array<std::string_view, 10> kSteps = {
     // 1: accounts, sign-in, workspaces, roles and the office records the profile uses.
     R"sql(
 CREATE TABLE users (
@@ -542,6 +542,11 @@ CREATE TABLE video_share_links (
     // A role editor reloads its form when the role it shows has changed since.
     R"sql(
 ALTER TABLE chat_roles ADD COLUMN updated_at TEXT;
+)sql",
+    // A Google code given to a native app's browser flow remembers its redirect and PKCE challenge.
+    R"sql(
+ALTER TABLE google_codes ADD COLUMN redirect_uri TEXT;
+ALTER TABLE google_codes ADD COLUMN code_challenge TEXT;
 )sql",
 };
 
