@@ -6,6 +6,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { createReport, processesOf } from './harness.mjs';
 import { desktopCall } from './calls.mjs';
+import { googleSignInFromWindow } from './google-signin.mjs';
 import { desktopNotifications } from './notifications.mjs';
 import { signInSurvivesRestart } from './signin-restart.mjs';
 import { newSession, sleep, startDriver, waitFor } from './webdriver.mjs';
@@ -213,6 +214,7 @@ await check('local storage and cookies survive a restart', async () => {
 await signInSurvivesRestart({ exe, buildDir, work, artifacts, origin, check, skip, ourProcesses });
 await desktopNotifications({ exe, buildDir, work, artifacts, origin, check, skip, ourProcesses });
 await desktopCall({ exe, buildDir, work, artifacts, origin, check, skip, ourProcesses });
+await googleSignInFromWindow({ exe, buildDir, work, artifacts, origin, check, skip, ourProcesses });
 
 function waitForExit(child) {
   return new Promise((resolve) => {

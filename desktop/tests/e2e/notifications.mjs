@@ -1,7 +1,8 @@
 // Desktop alerts in the real window against the real devserver: while another program has the
 // focus, a private message becomes one desktop notification (sender, preview) through the
 // desktop's notification service, the window asks for attention, and a click on the popup
-// raises the window at the conversation; with the window in front nothing is shown.
+// raises the window at the conversation; with the window in front nothing is shown. An SMS of
+// the office's phone and a contact's channel message are announced the same way.
 import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -124,6 +125,37 @@ export async function desktopNotifications({ exe, buildDir, work, artifacts, ori
       if (wantsAttention()) throw new Error('the window still asks for attention once in front');
       // The web view paints through WebDriver's screenshot; a capture of the X screen may lag behind it.
       fs.writeFileSync(path.join(artifacts, 'desktop-notification-clicked.png'), Buffer.from(await session.screenshot(), 'base64'));
+
+      // An SMS of the office's phone and a contact's message in a channel, again in the background.
+      service.send('focus');
+      await waitFor('the window to lose focus again', async () => !(await session.execute('return document.hasFocus()')), 10000);
+      const announced = (text) => waitFor(`a notification of ${JSON.stringify(text)}`, () => shown().find((n) => n.body.includes(text)), 20000);
+      const smsText = `رسالة من المحكمة ${Date.now()}`;
+      const sms = await fetch(`${API}/__dev/sms/incoming`, { method: 'POST', headers: { 'content-type': 'application/json' }, body: JSON.stringify({ deviceId: 'demo-office-phone', from: '+966500000321', name: 'بوابة ناجز', message: smsText, category: 'TASK' }) });
+      if (!sms.ok) throw new Error(`the SMS simulator answered ${sms.status}: ${await sms.text()}`);
+      const smsNote = await announced(smsText);
+      if (!smsNote.summary.startsWith('بوابة ناجز')) throw new Error(`the SMS notification's title ${JSON.stringify(smsNote.summary)} does not name the sender`);
+      const channels = await session.executeAsync(
+        `const done = arguments[arguments.length - 1];
+         const workspace = JSON.parse(localStorage.getItem('workspace'));
+         fetch(arguments[0] + '/v2/channels', { credentials: 'include', headers: { 'x-workspace-id': String(workspace.id) } })
+           .then((r) => r.json()).then((e) => done(e.data), (e) => done({ error: String(e) }));`,
+        [`http://localhost:${PORT}`],
+      );
+      const channel = Array.isArray(channels) ? channels.find((c) => c.status === 'connected') : undefined;
+      if (!channel) throw new Error(`no connected channel in ${JSON.stringify(channels)}`);
+      const channelText = `Is the contract ready? ${Date.now()}`;
+      const contact = await fetch(`${API}/__dev/channels/contact-message`, { method: 'POST', headers: { 'content-type': 'application/json' }, body: JSON.stringify({ channelId: channel.id, contactId: 'tg:window-alert', contactName: 'Omar Contact', content: channelText }) });
+      if (!contact.ok) throw new Error(`the channel simulator answered ${contact.status}: ${await contact.text()}`);
+      const channelNote = await announced(channelText);
+      if (!channelNote.summary.startsWith('Omar Contact')) throw new Error(`the channel notification's title ${JSON.stringify(channelNote.summary)} does not name the contact`);
+      for (const text of [smsText, channelText]) {
+        const count = shown().filter((n) => n.body.includes(text)).length;
+        if (count !== 1) throw new Error(`${count} notifications of ${JSON.stringify(text)}`);
+      }
+      console.log(`# SMS notification "${smsNote.summary}", channel notification "${channelNote.summary}"`);
+      service.send(`click ${channelNote.id}`);
+      await waitFor('the window in front after the channel notification', () => session.execute('return document.hasFocus()'), 10000);
 
       // The member's switches, in the window's language and in the other one.
       for (const lang of ['ar', 'en']) {

@@ -20,4 +20,4 @@ if [ ! -x "$exe" ]; then
 fi
 
 # The call test signs a second member in through Chromium beside the window: room for it.
-timeout 600 xvfb-run -a -s "-screen 0 1280x900x24" node "$here/e2e.mjs" "$exe" "$build"
+timeout 720 xvfb-run -a -s "-screen 0 1280x900x24" node "$here/e2e.mjs" "$exe" "$build"
