@@ -4,6 +4,7 @@ add_library(kelvora_devserver_core STATIC
   src/app.cpp
   src/http/message.cpp src/http/envelope.cpp src/http/body.cpp src/http/router.cpp
   src/http/cookies.cpp src/http/cors.cpp src/http/static_files.cpp src/http/server.cpp src/http/multipart.cpp
+  src/http/query.cpp
   src/store/db.cpp src/store/schema.cpp
   src/rules/password_policy.cpp src/rules/verification.cpp src/rules/throttle.cpp
   src/core/crypto.cpp src/core/verification_store.cpp src/core/file_store.cpp src/core/create_chat.cpp src/core/tasks.cpp
@@ -12,7 +13,7 @@ add_library(kelvora_devserver_core STATIC
   src/api/error_reports.cpp src/api/google_standin.cpp src/api/dev_hooks.cpp src/api/realtime.cpp
   src/api/chat_records.cpp src/api/chats.cpp src/api/chat_labels.cpp src/api/messages.cpp src/api/files.cpp
   src/api/directory.cpp src/api/chat_events.cpp
-  src/api/groups.cpp src/api/chat_roles.cpp src/api/member_dropdowns.cpp
+  src/api/groups.cpp src/api/chat_roles.cpp src/api/member_dropdowns.cpp src/api/workspace_rows.cpp
   src/rules/thread_rules.cpp src/api/thread_records.cpp src/api/thread_events.cpp src/api/threads.cpp
   src/api/thread_actions.cpp src/api/message_actions.cpp src/api/task_records.cpp src/api/tasks.cpp
   src/api/media_tokens.cpp src/api/media_api.cpp src/api/video_chat_records.cpp src/api/video_chat_flow.cpp

@@ -6,6 +6,7 @@
 #include "api/realtime.h"
 #include "core/create_chat.h"
 #include "http/body.h"
+#include "http/query.h"
 
 #include <set>
 
@@ -38,27 +39,29 @@ std::optional<ListCursor> parse_cursor(const std::string& text) {
     return ListCursor{text.substr(0, bar), *id};
 }
 
+// The reader and the inbox conversation the path names.
+struct OpenConversation {
+    MemberScope scope;
+    Json conversation;
+};
+
+OpenConversation open_conversation(const Services& s, const Request& r) {
+    auto scope = require_channels_reader(s, r);
+    auto conversation = require_conversation(s, r.path_params.at("id"), scope.workspace_id);
+    return {std::move(scope), std::move(conversation)};
+}
+
 Response list_conversations(Services& s, Request& r) {
-    auto scope = require_member(s, r);
-    require_channels_reader(s, scope);
-    std::int64_t limit = kDefaultPage;
-    if (auto text = r.query_value("limit"); !text.empty()) {
-        auto parsed = http::parse_id_text(text);
-        if (!parsed || *parsed > kMaxPage) throw ApiError(422, "limit", codes::INVALID_DATA, "limit must be 1 to 100");
-        limit = *parsed;
-    }
+    auto scope = require_channels_reader(s, r);
+    auto limit = http::query_id(r, "limit", "limit must be 1 to 100").value_or(kDefaultPage);
+    if (limit > kMaxPage) throw ApiError(422, "limit", codes::INVALID_DATA, "limit must be 1 to 100");
     auto view = r.query_value("view");
     if (!view.empty() && view != "archived" && view != "active")
         throw ApiError(422, "view", codes::INVALID_DATA, "view must be archived or active");
     auto status = r.query_value("status");
     if (!status.empty() && status != "open" && status != "resolved" && status != "pending" && status != "snoozed")
         throw ApiError(422, "status", codes::INVALID_DATA, "Unknown status");
-    std::int64_t channel = 0;
-    if (auto text = r.query_value("channel_id"); !text.empty()) {
-        auto parsed = http::parse_id_text(text);
-        if (!parsed) throw ApiError(422, "channel_id", codes::INVALID_DATA, "channel_id must be an id");
-        channel = *parsed;
-    }
+    auto channel = http::query_id(r, "channel_id").value_or(0);
     ListCursor cursor{"", 0};
     if (auto text = r.query_value("cursor"); !text.empty()) {
         auto parsed = parse_cursor(text);
@@ -83,15 +86,8 @@ Response list_conversations(Services& s, Request& r) {
 }
 
 Response list_messages(Services& s, Request& r) {
-    auto scope = require_member(s, r);
-    require_channels_reader(s, scope);
-    auto conversation = require_conversation(s, r.path_params.at("id"), scope.workspace_id);
-    std::int64_t before = 0;
-    if (auto text = r.query_value("before"); !text.empty()) {
-        auto parsed = http::parse_id_text(text);
-        if (!parsed) throw ApiError(422, "before", codes::INVALID_DATA, "before must be a message id");
-        before = *parsed;
-    }
+    auto [scope, conversation] = open_conversation(s, r);
+    auto before = http::query_id(r, "before", "before must be a message id").value_or(0);
     auto rows = s.db.rows("SELECT * FROM channel_messages WHERE conversation_id = ? AND (? = 0 OR id < ?) ORDER BY id DESC "
                           "LIMIT ?",
                           {conversation["id"], before, before, kMessagePage + 1});
@@ -127,9 +123,7 @@ Json current_role(const Services& s, const MemberScope& scope, const Json& conve
 }
 
 Response sender_options(Services& s, Request& r) {
-    auto scope = require_member(s, r);
-    require_channels_reader(s, scope);
-    auto conversation = require_conversation(s, r.path_params.at("id"), scope.workspace_id);
+    auto [scope, conversation] = open_conversation(s, r);
     auto roles = reply_roles(s, scope);
     auto current = current_role(s, scope, conversation, roles);
     return http::ok({{"default_name", scope.workspace["name"]},
@@ -138,9 +132,7 @@ Response sender_options(Services& s, Request& r) {
 }
 
 Response choose_sender(Services& s, Request& r) {
-    auto scope = require_member(s, r);
-    require_channels_reader(s, scope);
-    auto conversation = require_conversation(s, r.path_params.at("id"), scope.workspace_id);
+    auto [scope, conversation] = open_conversation(s, r);
     auto body = http::parse_object(r);
     if (!body.contains("role_id")) throw ApiError(422, "role_id", codes::REQUIRED_FIELD, "role_id is required (null for the default)");
     Json chosen = nullptr;
@@ -159,9 +151,7 @@ Response choose_sender(Services& s, Request& r) {
 }
 
 Response send_reply(Services& s, Request& r) {
-    auto scope = require_member(s, r);
-    require_channels_reader(s, scope);
-    auto conversation = require_conversation(s, r.path_params.at("id"), scope.workspace_id);
+    auto [scope, conversation] = open_conversation(s, r);
     require_channel_kind(scope, conversation["channel_kind"].get<std::string>());
     auto content = http::require_string(http::parse_object(r), "content", kMaxReplyBytes);
     std::size_t characters = 0;
@@ -187,9 +177,7 @@ Response send_reply(Services& s, Request& r) {
 }
 
 Response mark_read(Services& s, Request& r) {
-    auto scope = require_member(s, r);
-    require_channels_reader(s, scope);
-    auto conversation = require_conversation(s, r.path_params.at("id"), scope.workspace_id);
+    auto [scope, conversation] = open_conversation(s, r);
     http::parse_object(r, /*allow_empty=*/true);
     auto unread = int_or(conversation["unread_count"]);
     if (unread == 0) return http::ok(nullptr);
@@ -200,9 +188,7 @@ Response mark_read(Services& s, Request& r) {
 }
 
 Response materialize(Services& s, Request& r) {
-    auto scope = require_member(s, r);
-    require_channels_reader(s, scope);
-    auto conversation = require_conversation(s, r.path_params.at("id"), scope.workspace_id);
+    auto [scope, conversation] = open_conversation(s, r);
     http::parse_object(r, /*allow_empty=*/true);
     store::Db::Transaction tx(s.db);
     std::int64_t chat_id = int_or(conversation["chat_id"]);
@@ -232,8 +218,7 @@ Response materialize(Services& s, Request& r) {
 }
 
 Response bulk(Services& s, Request& r) {
-    auto scope = require_member(s, r);
-    require_channels_reader(s, scope);
+    auto scope = require_channels_reader(s, r);
     auto body = http::parse_object(r);
     auto action = http::require_string(body, "action", 20);
     if (action != "archive" && action != "unarchive" && action != "mark_read" && action != "delete")
@@ -280,8 +265,7 @@ Response bulk(Services& s, Request& r) {
 }
 
 Response backfill(Services& s, Request& r) {
-    auto scope = require_member(s, r);
-    require_channels_reader(s, scope);
+    auto scope = require_channels_reader(s, r);
     http::parse_object(r, /*allow_empty=*/true);
     // The simulated networks keep no history beyond what reached the inbox: importing marks
     // each connected channel as done, which keeps the request idempotent.

@@ -2,6 +2,7 @@
 
 #include "api/chat_records.h"
 #include "api/realtime.h"
+#include "api/workspace_rows.h"
 #include "http/body.h"
 
 #include <array>
@@ -49,9 +50,11 @@ void require_channel_kind(const MemberScope& scope, const std::string& kind) {
         throw ApiError(403, "channel_kind", codes::PERMISSION_DENIED, "You may not use channels of this kind");
 }
 
-void require_channels_reader(const Services& s, const MemberScope& scope) {
+MemberScope require_channels_reader(const Services& s, const http::Request& r) {
+    auto scope = require_member(s, r);
     if (!role_allows(s, scope, kChannelsTab, TabAction::Get))
         throw ApiError(403, "permission", codes::PERMISSION_DENIED, "Permission denied");
+    return scope;
 }
 
 Json channel_record(const Json& c) {
@@ -102,11 +105,7 @@ Json channel_message_record(const Json& m) {
 }
 
 Json require_channel(const Services& s, const std::string& id, std::int64_t workspace_id) {
-    auto parsed = http::parse_id_text(id);
-    auto row = parsed ? s.db.row("SELECT * FROM channels WHERE id = ? AND workspace_id = ?", {*parsed, workspace_id})
-                      : std::nullopt;
-    if (!row) throw ApiError(404, "id", codes::RESOURCE_NOT_FOUND, "Channel not found");
-    return *row;
+    return require_workspace_row(s, {"channels", codes::RESOURCE_NOT_FOUND, "Channel not found"}, id, workspace_id);
 }
 
 Json require_conversation(const Services& s, const std::string& id, std::int64_t workspace_id) {

@@ -18,8 +18,9 @@ bool known_channel_kind(const std::string& kind);
 bool may_use_channel_kind(const MemberScope& scope, const std::string& kind);
 // 403 with a "channel_kind" field, which the client words as a kind refusal.
 void require_channel_kind(const MemberScope& scope, const std::string& kind);
-// 403 unless the member's role may read the Channels module (or they own the workspace).
-void require_channels_reader(const Services& s, const MemberScope& scope);
+// The member of the request's workspace, when their role may read the Channels module (or
+// they own the workspace); 403 otherwise.
+MemberScope require_channels_reader(const Services& s, const http::Request& r);
 
 Json channel_record(const Json& channel);
 Json conversation_record(const Json& row);  // row of channel_conversations joined with its channel's kind

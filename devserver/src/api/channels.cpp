@@ -53,8 +53,7 @@ Json create_channel(Services& s, const MemberScope& scope, const NewChannel& c) 
 }
 
 Response list_channels(Services& s, Request& r) {
-    auto scope = require_member(s, r);
-    require_channels_reader(s, scope);
+    auto scope = require_channels_reader(s, r);
     Json list = Json::array();
     for (const auto& c : s.db.rows("SELECT * FROM channels WHERE workspace_id = ? ORDER BY id", {scope.workspace_id}))
         list.push_back(channel_record(c));
@@ -62,8 +61,7 @@ Response list_channels(Services& s, Request& r) {
 }
 
 Response disconnect_channel(Services& s, Request& r) {
-    auto scope = require_member(s, r);
-    require_channels_reader(s, scope);
+    auto scope = require_channels_reader(s, r);
     auto channel = require_channel(s, r.path_params.at("id"), scope.workspace_id);
     require_channel_kind(scope, channel["kind"].get<std::string>());
     auto unread = s.db.row("SELECT COALESCE(SUM(unread_count), 0) AS n FROM channel_conversations WHERE channel_id = ? "
@@ -81,8 +79,7 @@ bool looks_like_bot_token(const std::string& token) {
 }
 
 Response connect_telegram(Services& s, Request& r) {
-    auto scope = require_member(s, r);
-    require_channels_reader(s, scope);
+    auto scope = require_channels_reader(s, r);
     require_channel_kind(scope, "telegram");
     auto body = http::parse_object(r);
     auto token = http::require_string(body, "bot_token", 200);
@@ -125,8 +122,7 @@ std::string require_email(const Json& body) {
 }
 
 Response discover_email(Services& s, Request& r) {
-    auto scope = require_member(s, r);
-    require_channels_reader(s, scope);
+    auto scope = require_channels_reader(s, r);
     require_channel_kind(scope, "email");
     auto email = require_email(http::parse_object(r));
     std::string domain = email.substr(email.rfind('@') + 1);
@@ -162,8 +158,7 @@ std::int64_t require_port(const Json& body, const char* field) {
 }
 
 Response connect_email(Services& s, Request& r) {
-    auto scope = require_member(s, r);
-    require_channels_reader(s, scope);
+    auto scope = require_channels_reader(s, r);
     require_channel_kind(scope, "email");
     auto body = http::parse_object(r);
     auto email = require_email(body);
@@ -216,8 +211,7 @@ std::string qr_image(const std::string& token) {
 }
 
 Response connect_whatsapp_qr(Services& s, Request& r) {
-    auto scope = require_member(s, r);
-    require_channels_reader(s, scope);
+    auto scope = require_channels_reader(s, r);
     require_channel_kind(scope, "whatsapp_qr");
     auto body = http::parse_object(r, /*allow_empty=*/true);
     auto name = display_name_of(body, false);
@@ -228,8 +222,7 @@ Response connect_whatsapp_qr(Services& s, Request& r) {
 }
 
 Response whatsapp_qr_status(Services& s, Request& r) {
-    auto scope = require_member(s, r);
-    require_channels_reader(s, scope);
+    auto scope = require_channels_reader(s, r);
     auto channel = require_channel(s, r.path_params.at("channelId"), scope.workspace_id);
     if (channel["kind"] != "whatsapp_qr") throw ApiError(404, "channelId", codes::RESOURCE_NOT_FOUND, "Channel not found");
     require_channel_kind(scope, "whatsapp_qr");
@@ -239,8 +232,7 @@ Response whatsapp_qr_status(Services& s, Request& r) {
 }
 
 Response connect_whatsapp_cloud(Services& s, Request& r) {
-    auto scope = require_member(s, r);
-    require_channels_reader(s, scope);
+    auto scope = require_channels_reader(s, r);
     require_channel_kind(scope, "whatsapp_cloud");
     auto body = http::parse_object(r);
     http::require_string(body, "code", 2000);
@@ -268,8 +260,7 @@ Json kinds_of(const Json& member) {
 }
 
 Response list_permissions(Services& s, Request& r) {
-    auto scope = require_member(s, r);
-    require_channels_reader(s, scope);
+    auto scope = require_channels_reader(s, r);
     auto kind = require_kind(r.query_value("channel_kind"));
     require_channel_kind(scope, kind);
     Json list = Json::array();

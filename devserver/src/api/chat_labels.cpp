@@ -1,6 +1,7 @@
 // Categories of team groups: list, details, create, rename, delete and reorder.
 #include "api/chat_records.h"
 #include "api/realtime.h"
+#include "api/workspace_rows.h"
 #include "http/body.h"
 
 namespace api {
@@ -17,17 +18,14 @@ Json label_record(const Json& l) {
     return {{"id", id_text(l["id"])}, {"name", l["name"]}, {"order", l["position"]}};
 }
 
+const WorkspaceRows kLabels{"chat_labels", codes::RESOURCE_NOT_FOUND, "Category not found"};
+
 void require_permission(const Services& s, const MemberScope& scope, const char* permission) {
-    if (!has_chat_permission(s, scope, permission))
-        throw ApiError(403, "chat_labels", codes::PERMISSION_DENIED, "Permission denied");
+    require_chat_permission(s, scope, permission, "chat_labels");
 }
 
 Json require_label(const Services& s, const Request& r, const MemberScope& scope) {
-    auto id = http::parse_id_text(r.path_params.at("id"));
-    auto l = id ? s.db.row("SELECT * FROM chat_labels WHERE id = ? AND workspace_id = ?", {*id, scope.workspace_id})
-                : std::nullopt;
-    if (!l) throw ApiError(404, "id", codes::RESOURCE_NOT_FOUND, "Category not found");
-    return *l;
+    return require_workspace_row(s, kLabels, r.path_params.at("id"), scope.workspace_id);
 }
 
 void announce(Services& s, std::int64_t workspace_id, const Json& id) {
@@ -95,21 +93,8 @@ Response delete_label(Services& s, Request& r) {
 Response reorder_labels(Services& s, Request& r) {
     auto scope = require_member(s, r);
     require_permission(s, scope, "change_groups_labels_order");
-    auto body = http::parse_object(r);
-    if (!body.contains("labels") || !body["labels"].is_array() || body["labels"].size() > 1000)
-        throw ApiError(422, "labels", codes::REQUIRED_FIELD, "labels must be a list");
-    store::Db::Transaction tx(s.db);
-    for (const auto& item : body["labels"]) {
-        auto id = item.is_object() && item.contains("id") ? http::parse_id(item["id"]) : std::nullopt;
-        if (!id || !item.contains("order") || !item["order"].is_number_integer() || item["order"].get<std::int64_t>() < 0)
-            throw ApiError(422, "labels", codes::INVALID_DATA, "Each item needs an id and a non-negative order");
-        if (s.db.exec("UPDATE chat_labels SET position = ? WHERE id = ? AND workspace_id = ?",
-                      {item["order"], *id, scope.workspace_id}) == 0)
-            throw ApiError(404, "labels", codes::RESOURCE_NOT_FOUND, "Category not found");
-    }
-    tx.commit();
-    if (s.live)
-        for (const auto& item : body["labels"]) announce(s, scope.workspace_id, item["id"]);
+    auto moved = reorder_rows(s, kLabels, http::parse_object(r), "labels", scope.workspace_id);
+    for (auto id : moved) announce(s, scope.workspace_id, id);
     return http::ok(nullptr, "Category edited successfully!");
 }
 

@@ -330,6 +330,12 @@ bool has_chat_permission(const Services& s, const MemberScope& scope, const std:
     return false;
 }
 
+void require_chat_permission(const Services& s, const MemberScope& scope, const std::string& permission,
+                             const char* field) {
+    if (!has_chat_permission(s, scope, permission))
+        throw ApiError(403, field, codes::PERMISSION_DENIED, "Permission denied");
+}
+
 void ensure_private_chats(Services& s, std::int64_t workspace_id, std::int64_t member_id) {
     auto missing = s.db.rows(
         "SELECT mb.id FROM members mb WHERE mb.workspace_id = ? AND mb.status = 'active' AND mb.id <> ? "

@@ -55,6 +55,9 @@ void add_unread_counters(const Services& s, std::int64_t workspace_id, std::int6
 
 // Whether a chat role of the member (or ownership) grants the chat permission.
 bool has_chat_permission(const Services& s, const MemberScope& scope, const std::string& permission);
+// Same, but answers 403 on `field` without it.
+void require_chat_permission(const Services& s, const MemberScope& scope, const std::string& permission,
+                             const char* field);
 
 // Makes sure the member has a private conversation with every other active member of the workspace.
 void ensure_private_chats(Services& s, std::int64_t workspace_id, std::int64_t member_id);

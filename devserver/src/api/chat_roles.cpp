@@ -4,6 +4,7 @@
 #include "api/chat_records.h"
 #include "api/groups.h"
 #include "api/realtime.h"
+#include "api/workspace_rows.h"
 #include "http/body.h"
 
 #include <array>
@@ -21,6 +22,7 @@ constexpr std::array<const char*, 7> kPermissions = {
     "manage_groups", "manage_threads", "edit_delete_others_groups", "edit_delete_others_threads",
     "change_groups_labels_order", "manage_labels", "manage_roles"};
 constexpr std::size_t kMaxRoleName = 60;
+const WorkspaceRows kRoles{"chat_roles", group_codes::ROLE_NOT_FOUND, "Role system chat not found"};
 
 bool hex_colour(const std::string& text) {
     if ((text.size() != 7 && text.size() != 4) || text[0] != '#') return false;
@@ -59,16 +61,11 @@ Json role_record(const Services& s, const Json& row, bool with_members) {
 }
 
 void require_manage_roles(const Services& s, const MemberScope& scope) {
-    if (!has_chat_permission(s, scope, "manage_roles"))
-        throw ApiError(403, "role", codes::PERMISSION_DENIED, "Permission denied");
+    require_chat_permission(s, scope, "manage_roles", "role");
 }
 
 Json require_role(const Services& s, const Request& r, const MemberScope& scope) {
-    auto id = http::parse_id_text(r.path_params.at("id"));
-    auto row = id ? s.db.row("SELECT * FROM chat_roles WHERE id = ? AND workspace_id = ?", {*id, scope.workspace_id})
-                  : std::nullopt;
-    if (!row) throw ApiError(404, "id", group_codes::ROLE_NOT_FOUND, "Role system chat not found");
-    return *row;
+    return require_workspace_row(s, kRoles, r.path_params.at("id"), scope.workspace_id);
 }
 
 struct RoleInput {
@@ -188,19 +185,7 @@ Response delete_role(Services& s, Request& r) {
 Response reorder_roles(Services& s, Request& r) {
     auto scope = require_member(s, r);
     require_manage_roles(s, scope);
-    auto body = http::parse_object(r);
-    if (!body.contains("roles") || !body["roles"].is_array() || body["roles"].size() > 1000)
-        throw ApiError(422, "roles", codes::REQUIRED_FIELD, "roles must be a list");
-    store::Db::Transaction tx(s.db);
-    for (const auto& item : body["roles"]) {
-        auto id = item.is_object() && item.contains("id") ? http::parse_id(item["id"]) : std::nullopt;
-        if (!id || !item.contains("order") || !item["order"].is_number_integer() || item["order"].get<std::int64_t>() < 0)
-            throw ApiError(422, "roles", codes::INVALID_DATA, "Each item needs an id and a non-negative order");
-        if (!s.db.row("SELECT 1 AS ok FROM chat_roles WHERE id = ? AND workspace_id = ?", {*id, scope.workspace_id}))
-            throw ApiError(404, "roles", group_codes::ROLE_NOT_FOUND, "Role system chat not found");
-        s.db.exec("UPDATE chat_roles SET position = ? WHERE id = ?", {item["order"], *id});
-    }
-    tx.commit();
+    reorder_rows(s, kRoles, http::parse_object(r), "roles", scope.workspace_id);
     tell_workspace(s, scope.workspace_id, "update", nullptr);
     return http::ok(nullptr, "Role edited successfully!");
 }

@@ -4,7 +4,9 @@
 #include "api/chat_records.h"
 #include "api/realtime.h"
 #include "api/thread_records.h"
+#include "api/workspace_rows.h"
 #include "http/body.h"
+#include "http/query.h"
 
 #include <algorithm>
 
@@ -22,14 +24,6 @@ std::optional<bool> bool_param(const Request& r, const std::string& name) {
     if (v == "true" || v == "1") return true;
     if (v == "false" || v == "0") return false;
     throw ApiError(422, name, codes::INVALID_DATA, name + " must be true or false");
-}
-
-std::int64_t number_param(const Request& r, const std::string& name, std::int64_t fallback, std::int64_t max) {
-    auto v = r.query_value(name);
-    if (v.empty()) return fallback;
-    auto n = http::parse_id_text(v);
-    if (!n) throw ApiError(422, name, codes::INVALID_DATA, name + " must be a positive number");
-    return std::min(*n, max);
 }
 
 std::string lower_ascii(std::string text) {
@@ -81,8 +75,7 @@ Response list_chats(Services& s, Request& r) {
     auto kinds = kinds_for(r);
     // The client asks for a whole section at once; pages exist only for callers that ask for them.
     const bool paged = r.query.count("page") || r.query.count("perPage");
-    auto page = number_param(r, "page", 1, 1000000);
-    auto per_page = number_param(r, "perPage", 100, 500);
+    auto [page, per_page] = http::page_request(r, 100, 500);
     auto search = r.query_value("search");
     if (std::find(kinds.begin(), kinds.end(), "private") != kinds.end())
         ensure_private_chats(s, scope.workspace_id, scope.member_id);
@@ -124,7 +117,7 @@ Response get_chat(Services& s, Request& r) {
 Response recent_chats(Services& s, Request& r) {
     auto scope = require_member(s, r);
     auto search = r.query_value("search");
-    auto per_page = number_param(r, "perPage", 50, 200);
+    auto per_page = http::query_number(r, "perPage", 50, 200);
     auto online = online_entries(s, scope.workspace_id);
     std::vector<Json> records;
     for (const auto& c : member_chats(s, scope, {"private", "group", "case"})) {
@@ -159,36 +152,24 @@ Response recent_chats(Services& s, Request& r) {
     return http::ok(records);
 }
 
+// The order of the team groups; an item may also move its group into another category.
 Response reorder_chats(Services& s, Request& r) {
     auto scope = require_member(s, r);
-    if (!has_chat_permission(s, scope, "change_groups_labels_order"))
-        throw ApiError(403, "chats", codes::PERMISSION_DENIED, "Permission denied");
-    auto body = http::parse_object(r);
-    if (!body.contains("chats") || !body["chats"].is_array() || body["chats"].size() > 1000)
-        throw ApiError(422, "chats", codes::REQUIRED_FIELD, "chats must be a list");
-    store::Db::Transaction tx(s.db);
-    for (const auto& item : body["chats"]) {
-        auto id = item.is_object() && item.contains("id") ? http::parse_id(item["id"]) : std::nullopt;
-        if (!id || !item.contains("order") || !item["order"].is_number_integer() || item["order"].get<std::int64_t>() < 0)
-            throw ApiError(422, "chats", codes::INVALID_DATA, "Each item needs an id and a non-negative order");
-        if (!s.db.row("SELECT 1 AS ok FROM chats WHERE id = ? AND workspace_id = ? AND type = 'group' "
-                      "AND archived_at IS NULL",
-                      {*id, scope.workspace_id}))
-            throw ApiError(404, "chats", codes::RESOURCE_NOT_FOUND, "Chat group not found");
-        s.db.exec("UPDATE chats SET position = ? WHERE id = ?", {item["order"], *id});
-        if (item.contains("label_id")) {
-            Json label = nullptr;
-            if (!item["label_id"].is_null()) {
-                auto l = http::parse_id(item["label_id"]);
-                if (!l || !s.db.row("SELECT 1 AS ok FROM chat_labels WHERE id = ? AND workspace_id = ?",
-                                    {*l, scope.workspace_id}))
-                    throw ApiError(422, "label_id", codes::INVALID_DATA, "Unknown category");
-                label = *l;
-            }
-            s.db.exec("UPDATE chats SET label_id = ? WHERE id = ?", {label, *id});
+    require_chat_permission(s, scope, "change_groups_labels_order", "chats");
+    const WorkspaceRows groups{"chats", codes::RESOURCE_NOT_FOUND, "Chat group not found",
+                               "type = 'group' AND archived_at IS NULL"};
+    const WorkspaceRows labels{"chat_labels", codes::INVALID_DATA, "Unknown category"};
+    reorder_rows(s, groups, http::parse_object(r), "chats", scope.workspace_id, [&](const Json& item, std::int64_t id) {
+        if (!item.contains("label_id")) return;
+        Json label = nullptr;
+        if (!item["label_id"].is_null()) {
+            auto l = http::parse_id(item["label_id"]);
+            if (!l || !workspace_row(s, labels, *l, scope.workspace_id))
+                throw ApiError(422, "label_id", codes::INVALID_DATA, "Unknown category");
+            label = *l;
         }
-    }
-    tx.commit();
+        s.db.exec("UPDATE chats SET label_id = ? WHERE id = ?", {label, id});
+    });
     if (s.live) s.live->emit_to_workspace(scope.workspace_id, "chat:updated", Json::object());
     return http::ok(nullptr, "chat group updated successfully!");
 }

@@ -2,6 +2,7 @@
 // cases of the office (the chat roles are served with their writes).
 #include "api/chat_records.h"
 #include "http/body.h"
+#include "http/query.h"
 
 namespace api {
 using http::ApiError;
@@ -59,24 +60,14 @@ Response team_lookup(Services& s, Request& r) {
 }
 
 struct PageQuery {
-    std::int64_t page = 1;
-    std::int64_t per_page = 10;
+    http::PageRequest paging;
     std::string search;
     std::optional<bool> trashed;
 };
 
 PageQuery page_query(const Request& r) {
     PageQuery q;
-    if (auto v = r.query_value("page"); !v.empty()) {
-        auto n = http::parse_id_text(v);
-        if (!n) throw ApiError(422, "page", codes::INVALID_DATA, "page must be a positive number");
-        q.page = std::min<std::int64_t>(*n, 1000000);
-    }
-    if (auto v = r.query_value("perPage"); !v.empty()) {
-        auto n = http::parse_id_text(v);
-        if (!n) throw ApiError(422, "perPage", codes::INVALID_DATA, "perPage must be a positive number");
-        q.per_page = std::min<std::int64_t>(*n, 200);
-    }
+    q.paging = http::page_request(r, 10, 200);
     q.search = r.query_value("search");
     auto t = r.query_value("is_trashed");
     if (t == "true" || t == "1") q.trashed = true;
@@ -93,10 +84,10 @@ Json page_of(const Services& s, const std::string& table, const std::string& col
     store::Value trashed = q.trashed ? store::Value(static_cast<std::int64_t>(*q.trashed)) : store::Value(nullptr);
     store::Params params = {scope.workspace_id, q.search, q.search, trashed, trashed};
     auto total = s.db.row("SELECT COUNT(*) AS n FROM " + table + where, params);
-    params.emplace_back(q.per_page);
-    params.emplace_back((q.page - 1) * q.per_page);
+    params.emplace_back(q.paging.per_page);
+    params.emplace_back(q.paging.offset());
     auto rows = s.db.rows("SELECT " + columns + " FROM " + table + where + " ORDER BY name, id LIMIT ? OFFSET ?", params);
-    meta = http::page_meta(q.page, q.per_page, (*total)["n"].get<std::int64_t>());
+    meta = http::page_meta(q.paging.page, q.paging.per_page, (*total)["n"].get<std::int64_t>());
     return rows;
 }
 

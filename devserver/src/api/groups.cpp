@@ -35,12 +35,6 @@ std::vector<std::int64_t> id_list(const Json& body, const std::string& name) {
     return ids;
 }
 
-std::optional<bool> optional_bool(const Json& body, const std::string& name) {
-    if (!body.contains(name) || body[name].is_null()) return std::nullopt;
-    if (!body[name].is_boolean()) throw ApiError(422, name, codes::INVALID_DATA, name + " must be true or false");
-    return body[name].get<bool>();
-}
-
 std::set<std::int64_t> active_member_ids(const Services& s, std::int64_t workspace_id) {
     std::set<std::int64_t> ids;
     for (const auto& m : s.db.rows("SELECT id FROM members WHERE workspace_id = ? AND status = 'active'", {workspace_id}))
@@ -92,15 +86,14 @@ std::vector<std::int64_t> current_participants(const Services& s, std::int64_t c
 
 Response create_group(Services& s, Request& r) {
     auto scope = require_member(s, r);
-    if (!has_chat_permission(s, scope, "manage_groups"))
-        throw ApiError(403, "chats", codes::PERMISSION_DENIED, "Permission denied");
+    require_chat_permission(s, scope, "manage_groups", "chats");
     auto body = http::parse_object(r);
     if (body.contains("case_id") && !body["case_id"].is_null())
         throw ApiError(422, "case_id", codes::OPERATION_NOT_ALLOWED, "Case conversations are created with their case");
-    if (optional_bool(body, "is_group") != true)
+    if (http::optional_bool(body, "is_group") != true)
         throw ApiError(422, "is_group", codes::INVALID_DATA, "Only groups can be created here");
     auto name = http::require_string(body, "name", kMaxGroupName);
-    bool is_public = optional_bool(body, "is_public").value_or(true);
+    bool is_public = http::optional_bool(body, "is_public").value_or(true);
     Json label = body.contains("label_id") ? label_value(s, body, scope.workspace_id) : Json(nullptr);
     auto participants = id_list(body, "participant_ids");
     auto roles = id_list(body, "role_ids");
@@ -152,7 +145,7 @@ Response edit_group(Services& s, Request& r) {
         throw ApiError(422, "id", group_codes::CANNOT_CHANGE_PRIVATE_CHAT, "Cannot change a private chat");
     if (!is_manager(s, scope, chat)) throw ApiError(403, "id", codes::PERMISSION_DENIED, "Permission denied");
     auto body = http::parse_object(r);
-    auto is_public = optional_bool(body, "is_public");
+    auto is_public = http::optional_bool(body, "is_public");
     if (kind == "case" && is_public == false)
         throw ApiError(422, "is_public", codes::OPERATION_NOT_ALLOWED, "A case conversation cannot be made private");
     std::optional<std::string> name;

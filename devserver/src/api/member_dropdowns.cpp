@@ -3,6 +3,7 @@
 #include "api/chat_records.h"
 #include "api/groups.h"
 #include "http/body.h"
+#include "http/query.h"
 
 namespace api {
 using http::ApiError;
@@ -12,18 +13,9 @@ namespace codes = http::codes;
 
 namespace {
 
-std::int64_t number_param(const Request& r, const std::string& name, std::int64_t fallback, std::int64_t max) {
-    auto v = r.query_value(name);
-    if (v.empty()) return fallback;
-    auto n = http::parse_id_text(v);
-    if (!n) throw ApiError(422, name, codes::INVALID_DATA, name + " must be a positive number");
-    return std::min(*n, max);
-}
-
 Response members_dropdown(Services& s, Request& r) {
     auto scope = require_member(s, r);
-    auto page = number_param(r, "page", 1, 1000000);
-    auto per_page = number_param(r, "perPage", 120, 200);
+    auto page = http::page_request(r, 120, 200);
     auto search = r.query_value("search");
     auto deleted = r.query_value("is_deleted");
     if (!deleted.empty() && deleted != "true" && deleted != "false")
@@ -33,8 +25,8 @@ Response members_dropdown(Services& s, Request& r) {
                               "AND (? = '' OR instr(lower(mb.display_name), lower(?)) > 0 OR instr(lower(u.email), lower(?)) > 0)";
     store::Params params = {scope.workspace_id, status, search, search, search};
     auto total = s.db.row("SELECT COUNT(*) AS n" + where, params);
-    params.emplace_back(per_page);
-    params.emplace_back((page - 1) * per_page);
+    params.emplace_back(page.per_page);
+    params.emplace_back(page.offset());
     Json list = Json::array();
     for (const auto& m : s.db.rows("SELECT mb.id, mb.display_name, u.email, mb.is_owner" + where +
                                        " ORDER BY mb.display_name, mb.id LIMIT ? OFFSET ?",
@@ -43,19 +35,18 @@ Response members_dropdown(Services& s, Request& r) {
                         {"name", m["display_name"]},
                         {"email", m["email"]},
                         {"is_owner", int_or(m["is_owner"]) != 0}});
-    return http::ok(list, "", http::page_meta(page, per_page, (*total)["n"].get<std::int64_t>()));
+    return http::ok(list, "", http::page_meta(page.page, page.per_page, (*total)["n"].get<std::int64_t>()));
 }
 
 Response roles_dropdown(Services& s, Request& r) {
     auto scope = require_member(s, r);
-    auto page = number_param(r, "page", 1, 1000000);
-    auto per_page = number_param(r, "perPage", 100, 200);
+    auto page = http::page_request(r, 100, 200);
     auto total = s.db.row("SELECT COUNT(*) AS n FROM roles WHERE workspace_id = ?", {scope.workspace_id});
     Json list = Json::array();
     for (const auto& role : s.db.rows("SELECT id, name FROM roles WHERE workspace_id = ? ORDER BY id LIMIT ? OFFSET ?",
-                                      {scope.workspace_id, per_page, (page - 1) * per_page}))
+                                      {scope.workspace_id, page.per_page, page.offset()}))
         list.push_back({{"id", id_text(role["id"])}, {"name", role["name"]}});
-    return http::ok(list, "", http::page_meta(page, per_page, (*total)["n"].get<std::int64_t>()));
+    return http::ok(list, "", http::page_meta(page.page, page.per_page, (*total)["n"].get<std::int64_t>()));
 }
 
 }  // namespace

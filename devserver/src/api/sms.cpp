@@ -4,6 +4,7 @@
 #include "api/realtime.h"
 #include "api/sms.h"
 #include "http/body.h"
+#include "http/query.h"
 #include "rules/sms_classify.h"
 
 #include <algorithm>
@@ -46,20 +47,12 @@ std::vector<std::int64_t> id_list(const std::string& text, const char* field) {
     return out;
 }
 
-std::optional<std::int64_t> query_id(const Request& r, const char* name) {
-    auto text = r.query_value(name);
-    if (text.empty()) return std::nullopt;
-    auto id = http::parse_id_text(text);
-    if (!id) throw ApiError(422, name, codes::INVALID_DATA, std::string(name) + " must be an id");
-    return id;
-}
-
 Response messages(Services& s, Request& r) {
     auto scope = require_member(s, r);
     auto group = group_of(r.query_value("category"));
     require_sms_group(s, scope, group);
-    auto older_than = query_id(r, "messageId");
-    auto from = query_id(r, "from_message_id");
+    auto older_than = http::query_id(r, "messageId");
+    auto from = http::query_id(r, "from_message_id");
     auto senders = id_list(r.query_value("sender_ids"), "sender_ids");
 
     std::string where = "WHERE m.workspace_id = ? ";
@@ -181,7 +174,7 @@ Response change_permissions(Services& s, Request& r) {
 Response mark_read(Services& s, Request& r) {
     auto scope = require_member(s, r);
     auto body = http::parse_object(r);
-    bool everything = body.value("mark_all_categories", false) == true;
+    bool everything = http::optional_bool(body, "mark_all_categories").value_or(false);
     auto access = sms_access(s, scope);
     if (!access.allowed) throw ApiError(403, "category", codes::PERMISSION_DENIED, "Permission denied");
     std::vector<std::string> groups;

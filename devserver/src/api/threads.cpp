@@ -94,12 +94,6 @@ Response thread_cursor(Services& s, Request& r) {
     return message_cursor(s, r, "m.thread_id = ?", id, thread_participants(s, id));
 }
 
-bool bool_member(const Json& body, const char* name) {
-    if (!body.contains(name) || body[name].is_null()) return false;
-    if (!body[name].is_boolean()) throw ApiError(422, name, codes::INVALID_DATA, std::string(name) + " must be true or false");
-    return body[name].get<bool>();
-}
-
 Response create_thread(Services& s, Request& r) {
     auto scope = require_member(s, r);
     auto body = http::parse_object(r);
@@ -108,10 +102,9 @@ Response create_thread(Services& s, Request& r) {
     auto parent = require_chat_member(s, *chat_id, scope);
     if (chat_kind(parent) == "private")
         throw ApiError(422, "chat_id", codes::OPERATION_NOT_ALLOWED, "Threads belong to groups and case conversations");
-    if (!has_chat_permission(s, scope, "manage_threads"))
-        throw ApiError(403, "thread", codes::PERMISSION_DENIED, "Permission denied");
+    require_chat_permission(s, scope, "manage_threads", "thread");
     auto name = http::require_string(body, "name", kMaxNameBytes);
-    const bool with_task = bool_member(body, "with_task");
+    const bool with_task = http::optional_bool(body, "with_task").value_or(false);
     if (with_task && !task_allows(s, scope, TaskAction::Create))
         throw ApiError(403, "with_task", codes::PERMISSION_DENIED, "Permission denied");
     std::optional<std::int64_t> root;

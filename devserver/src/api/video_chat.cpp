@@ -11,6 +11,7 @@
 #include "api/thread_records.h"
 #include "core/crypto.h"
 #include "http/body.h"
+#include "http/query.h"
 
 #include <filesystem>
 
@@ -140,18 +141,9 @@ Response active(Services& s, Request& r) {
     return http::ok(session ? session_record(s, *session) : Json(nullptr));
 }
 
-std::int64_t number_param(const Request& r, const char* name, std::int64_t fallback, std::int64_t max) {
-    auto text = r.query_value(name);
-    if (text.empty()) return fallback;
-    auto n = http::parse_id_text(text);
-    if (!n) throw ApiError(422, name, codes::INVALID_DATA, std::string(name) + " must be a positive number");
-    return std::min(*n, max);
-}
-
 Response history(Services& s, Request& r) {
     auto scope = require_member(s, r);
-    auto page = number_param(r, "page", 1, 1'000'000);
-    auto per_page = number_param(r, "perPage", 20, 100);
+    auto page = http::page_request(r, 20, 100);
     auto status = r.query_value("status");
     if (!status.empty() && status != "active" && status != "ended")
         throw ApiError(422, "status", codes::INVALID_DATA, "status is active or ended");
@@ -177,14 +169,14 @@ Response history(Services& s, Request& r) {
         params.emplace_back(status);
     }
     auto total = (*s.db.row("SELECT COUNT(*) AS n FROM video_sessions WHERE " + where, params))["n"].get<std::int64_t>();
-    params.emplace_back(per_page);
-    params.emplace_back((page - 1) * per_page);
+    params.emplace_back(page.per_page);
+    params.emplace_back(page.offset());
     Json data = Json::array();
     for (const auto& v : s.db.rows("SELECT * FROM video_sessions WHERE " + where + " ORDER BY started_at DESC, id DESC "
                                    "LIMIT ? OFFSET ?",
                                    params))
         data.push_back(session_record(s, v));
-    return http::ok(data, "", http::page_meta(page, per_page, total));
+    return http::ok(data, "", http::page_meta(page.page, page.per_page, total));
 }
 
 Response details(Services& s, Request& r) {

@@ -44,6 +44,13 @@ std::optional<std::string> optional_string(const Json& body, const std::string& 
     return require_string(body, name, max_length, /*allow_blank=*/true);
 }
 
+std::optional<bool> optional_bool(const Json& body, const std::string& name) {
+    auto it = body.find(name);
+    if (it == body.end() || it->is_null()) return std::nullopt;
+    if (!it->is_boolean()) throw ApiError(422, name, codes::INVALID_DATA, name + " must be true or false");
+    return it->get<bool>();
+}
+
 std::optional<std::int64_t> parse_id_text(std::string_view text) {
     if (text.empty() || text.size() > 18) return std::nullopt;
     std::int64_t value = 0;

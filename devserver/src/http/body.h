@@ -18,6 +18,8 @@ Json parse_object_text(std::string_view text, bool allow_empty);
 std::string require_string(const Json& body, const std::string& name, std::size_t max_length = 1000,
                            bool allow_blank = false);
 std::optional<std::string> optional_string(const Json& body, const std::string& name, std::size_t max_length = 1000);
+// A true/false member: missing or null -> nullopt; anything but a boolean -> 422 ERV_0001.
+std::optional<bool> optional_bool(const Json& body, const std::string& name);
 
 // Positive integer ids given as a number or as decimal text.
 std::optional<std::int64_t> parse_id(const Json& value);
