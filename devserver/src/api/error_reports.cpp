@@ -25,12 +25,20 @@ Json parse_line(std::string_view line, const char* what) {
     return j;
 }
 
+// A text member of a header line; any other kind of value makes the envelope malformed.
+std::string text_member(const Json& header, const char* name, const char* fallback, const char* what) {
+    auto it = header.find(name);
+    if (it == header.end() || it->is_null()) return fallback;
+    if (!it->is_string()) throw ApiError(400, "body", codes::INVALID_DATA, std::string("Malformed envelope ") + what);
+    return it->get<std::string>();
+}
+
 Response ingest(Services& s, Request& r) {
     const auto& project = r.path_params["project"];
     if (!http::parse_id_text(project)) throw ApiError(404, "project", codes::RESOURCE_NOT_FOUND, "Unknown project");
     std::string_view rest = r.body;
     auto header = parse_line(next_line(rest), "header");
-    std::string event_id = header.value("event_id", "");
+    std::string event_id = text_member(header, "event_id", "", "header");
     std::size_t stored = 0;
     while (!rest.empty()) {
         auto item_line = next_line(rest);
@@ -48,7 +56,7 @@ Response ingest(Services& s, Request& r) {
         }
         Json parsed = Json::parse(payload, nullptr, false);
         s.db.exec("INSERT INTO error_reports (project, kind, event_id, payload, received_at) VALUES (?, ?, ?, ?, ?)",
-                  {project, item.value("type", std::string("unknown")), event_id,
+                  {project, text_member(item, "type", "unknown", "item header"), event_id,
                    parsed.is_discarded() ? std::string(payload) : http::dump(parsed), store::now_iso()});
         ++stored;
         if (stored > 100) throw ApiError(413, "body", codes::REQUEST_ENTITY_TOO_LARGE, "Too many envelope items");

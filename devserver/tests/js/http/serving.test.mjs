@@ -148,8 +148,17 @@ describe('error-report ingest', () => {
     assert.equal(stored.data.find((r) => r.kind === 'event').payload.message, 'boom');
   });
 
-  it('refuses a malformed envelope with a 400', async () => {
-    const res = await fetch(`${server.base}/api/1/envelope/`, { method: 'POST', headers: { 'content-type': 'text/plain' }, body: 'not json\n{}' });
-    assert.equal(res.status, 400);
-  });
+  const malformed = [
+    ['a header that is not JSON', 'not json\n{}'],
+    ['an event id that is a number', '{"event_id":5}\n{"type":"event"}\n{}'],
+    ['an item type that is a number', '{"event_id":"abc"}\n{"type":7}\n{}'],
+    ['an item type that is an object', '{}\n{"type":{"name":"event"}}\n{}'],
+  ];
+  for (const [name, body] of malformed) {
+    it(`refuses ${name} with a 400 envelope`, async () => {
+      const res = await fetch(`${server.base}/api/1/envelope/`, { method: 'POST', headers: { 'content-type': 'text/plain' }, body });
+      assert.equal(res.status, 400);
+      assert.equal((await res.json()).fields[0].code, 'ERV_0001');
+    });
+  }
 });

@@ -67,6 +67,9 @@ describe('refusals', () => {
     ['stopping an unknown device', 'owner', 'PATCH', '/v2/sms-mobile-link/stop-sync-new-message', { is_native_platform: false, device_id: 'nope' }, 404, 'SMSMLI_0002'],
     ['a task from a message of another group', 'member', 'POST', '/v2/tasks', { name: 'x', sms_message_id: '1' }, 404, 'SMSMLI_0004'],
     ['an appointment without a time', 'owner', 'POST', '/v2/calendar-sessions', { title: 'x', starts_at: 'tomorrow' }, 422, 'ERV_0001'],
+    ['"mark everything" given as text', 'owner', 'PATCH', '/v2/sms-mobile-link/mark-all-read-by-category', { mark_all_categories: 'true' }, 422, 'ERV_0001'],
+    ['"mark everything" given as a number', 'owner', 'PATCH', '/v2/sms-mobile-link/mark-all-read-by-category', { category: 'TASK', mark_all_categories: 1 }, 422, 'ERV_0001'],
+    ['"mark everything" given as a list', 'owner', 'PATCH', '/v2/sms-mobile-link/mark-all-read-by-category', { mark_all_categories: [] }, 422, 'ERV_0001'],
   ];
   for (const [name, who, method, path, body, status, code] of cases) {
     it(`refuses ${name}`, async () => {
