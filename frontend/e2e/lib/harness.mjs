@@ -14,7 +14,9 @@ export const skip = (reason) => {
   throw new Skip(reason);
 };
 
-export async function runAll(context, { timeoutMs = 60_000, filter } = {}) {
+// A test that hangs is stopped after two minutes; the limit is a net for hangs, not a measure of speed,
+// so it leaves room for a loaded machine.
+export async function runAll(context, { timeoutMs = 120_000, filter } = {}) {
   let passed = 0;
   let failed = 0;
   let skipped = 0;
