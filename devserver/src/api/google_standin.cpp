@@ -148,7 +148,8 @@ Response native_authorize_page(Services& s, Request& r) {
     res.body = std::string("<!doctype html><html lang=\"en\"><head><meta charset=utf-8><title>Sign in with Google (development)</title>") +
                kPageStyle + "</head><body><h1>Choose an account</h1><p>to continue to Kelvora Chat. Development stand-in for Google sign-in.</p>" +
                forms + "</body></html>";
-    res.add_header("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'; form-action 'self'");
+    // No form-action: browsers apply it to the redirect that follows the form, which leaves this site.
+    res.add_header("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
     res.add_header("Cache-Control", "no-store");
     return res;
 }
