@@ -1,5 +1,8 @@
 // How the session reaches the realtime layer without either importing the other: the connection
-// follows the chosen workspace, and leaving a workspace stops it.
+// follows the chosen workspace, and leaving a workspace stops it. The member's remembered reads
+// go with the workspace too, or another member or workspace would see its badges cleared.
+import { forgetLocalReads } from '../conversations/model/readState';
+import { queryClient } from '../foundation/query/queryClient';
 import { disconnectRealtime } from '../realtime/connection';
 import { setRealtimeWorkspace } from '../realtime/target';
 import { onWorkspaceExit } from '../session/exitHooks';
@@ -10,7 +13,13 @@ let wired = false;
 export function wireSessionToRealtime(): void {
   if (wired) return;
   wired = true;
-  setRealtimeWorkspace(useWorkspaceStore.getState().workspace?.id);
-  useWorkspaceStore.subscribe((state) => setRealtimeWorkspace(state.workspace?.id));
+  let workspaceId = useWorkspaceStore.getState().workspace?.id;
+  setRealtimeWorkspace(workspaceId);
+  useWorkspaceStore.subscribe((state) => {
+    setRealtimeWorkspace(state.workspace?.id);
+    if (state.workspace?.id !== workspaceId) forgetLocalReads(queryClient);
+    workspaceId = state.workspace?.id;
+  });
   onWorkspaceExit(disconnectRealtime);
+  onWorkspaceExit(() => forgetLocalReads(queryClient));
 }

@@ -55,6 +55,11 @@ export function afterLocalRead<T extends Conversation>(conversation: T, mark: Re
   return covered ? { ...conversation, unread_count: 0, un_read_mentions_count: 0 } : conversation;
 }
 
+/** Forgets the member's reads: they belong to one member in one workspace. */
+export function forgetLocalReads(client: QueryClient): void {
+  readMarks.delete(client);
+}
+
 /** A list as the server sent it, with the reads the member made meanwhile kept. */
 export function withLocalReads<T extends Conversation>(client: QueryClient, list: T[]): T[] {
   const marks = readMarks.get(client);
