@@ -125,12 +125,17 @@ function GroupForm({ id, group, label }: { id: string; group?: Conversation; lab
   const primary = values.isPrivate ? t('Chat.groupForm.next') : editing ? t('Chat.groupForm.edit') : t('Chat.groupForm.create');
   return (
     <form className="mt-4 flex flex-col gap-5" onSubmit={onMain} noValidate data-step="main">
-      <div>
-        <h3 className="text-base font-semibold" data-testid="group-form-heading">
-          {editing ? t('Chat.groupForm.editHeading') : t('Chat.groupForm.createHeading')}
-        </h3>
-        {category && <p className="text-sm text-ink-3">{t('Chat.groupForm.inCategory', { labelName: category.name })}</p>}
-      </div>
+      {/* the dialog's title already says "Create Group"; only an edit needs its own heading */}
+      {(editing || category) && (
+        <div>
+          {editing && (
+            <h3 className="text-base font-semibold" data-testid="group-form-heading">
+              {t('Chat.groupForm.editHeading')}
+            </h3>
+          )}
+          {category && <p className="text-sm text-ink-3">{t('Chat.groupForm.inCategory', { labelName: category.name })}</p>}
+        </div>
+      )}
       <TextField
         label={t('Chat.groupForm.name')}
         name="name"

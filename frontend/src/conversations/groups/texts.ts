@@ -6,7 +6,6 @@ export const groupDialogTexts: AreaTexts = {
     Chat: {
       groupForm: {
         title: 'Create Group',
-        createHeading: 'Create Group',
         editHeading: 'Edit Group',
         inCategory: 'in {{labelName}}',
         name: 'Group Name',
@@ -151,7 +150,6 @@ export const groupDialogTexts: AreaTexts = {
     Chat: {
       groupForm: {
         title: 'إنشاء مجموعة',
-        createHeading: 'إنشاء مجموعة',
         editHeading: 'تعديل المجموعة',
         inCategory: 'في {{labelName}}',
         name: 'اسم المجموعة',

@@ -2,7 +2,7 @@ import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { ArrowDown, ChevronsDown } from 'lucide-react';
 import { Spinner } from '../../foundation/ui/Spinner';
-import { ConfirmDialog } from './ConfirmDialog';
+import { ConfirmDialog } from '../../foundation/ui/ConfirmDialog';
 
 interface Props {
   unread: number;
@@ -41,15 +41,17 @@ export function FloatingButtons({ unread, atBottom, jumping, onUnread, onBottom,
       )}
       <ConfirmDialog
         open={asking}
+        onOpenChange={setAsking}
         title={t('Chat.Stop loading messages')}
-        description={t('Chat.Are you sure you want to cancel jump to the message?')}
+        text={t('Chat.Are you sure you want to cancel jump to the message?')}
         confirmLabel={t('Chat.Stop')}
         cancelLabel={t('Chat.Cancel')}
+        danger
         onConfirm={() => {
           setAsking(false);
           onCancelJump();
         }}
-        onCancel={() => setAsking(false)}
+        testId="jump-stop"
       />
     </div>
   );

@@ -96,17 +96,6 @@ function invalidateTasks(client: QueryClient): void {
     void client.invalidateQueries({ queryKey: [root] });
 }
 
-/** Removes the author of a message from the thread. */
-export function useRemoveFromThread() {
-  const client = useQueryClient();
-  const { t } = useTranslation();
-  return useMutation({
-    mutationFn: ({ threadId, memberId }: { threadId: Id; memberId: Id }) =>
-      withToasts(postJudged(threadPath(threadId, `/remove-member/${encodeURIComponent(idText(memberId))}`)), t('Thread.Removing member from the thread...'), t('Thread.Member removed from the thread successfully!')),
-    onSuccess: (_result, { threadId }) => void client.invalidateQueries({ queryKey: chatKeys.details(threadId) }),
-  });
-}
-
 /** POST "/threads"; on success the new thread is open, its parent shows it. */
 export function useCreateThread() {
   const client = useQueryClient();
