@@ -91,26 +91,9 @@ const size = fs.statSync(exe).size;
 console.log(`executable: ${exe}`);
 console.log(`executable size: ${(size / 1048576).toFixed(2)} MB (${size} bytes)`);
 
-await startToPaint(); // warm-up: fills the file cache and creates the data folder
-await startToPaint(bareView);
-const times = [];
-const bareTimes = [];
-let paintName = '';
-// Alternating, so both see the same load.
-for (let i = 0; i < runs; i += 1) {
-  const { ms, name } = await startToPaint();
-  times.push(ms);
-  paintName = name;
-  bareTimes.push((await startToPaint(bareView)).ms);
-}
-console.log(
-  `cold start to ${paintName}: median ${median(times).toFixed(0)} ms over ${runs} runs ` +
-    `(min ${Math.min(...times).toFixed(0)}, max ${Math.max(...times).toFixed(0)}); ` +
-    `bare WebKitGTK view, same run: median ${median(bareTimes).toFixed(0)} ms (ratio ${(median(times) / median(bareTimes)).toFixed(2)}; load average ${load()})`,
-);
-
 // Time to a mapped window, side by side with a bare GTK 3 window built here
-// (the floor this machine sets), alternating so both see the same load.
+// (the floor this machine sets) and the bare view, alternating so all see the same
+// load. Timed before the cold starts: after them Xvfb went away in three runs of three.
 function mappedAfter(command, title, env) {
   return new Promise((resolve, reject) => {
     const started = Date.now();
@@ -171,6 +154,24 @@ console.log(
     `(ours / bare view ${(median(ours) / median(bareViews)).toFixed(2)})`,
 );
 console.log(`load average while measuring: ${os.loadavg().map((l) => l.toFixed(1)).join(' ')} on ${os.cpus().length} cores`);
+
+await startToPaint(); // warm-up: fills the file cache and creates the data folder
+await startToPaint(bareView);
+const times = [];
+const bareTimes = [];
+let paintName = '';
+// Alternating, so both see the same load.
+for (let i = 0; i < runs; i += 1) {
+  const { ms, name } = await startToPaint();
+  times.push(ms);
+  paintName = name;
+  bareTimes.push((await startToPaint(bareView)).ms);
+}
+console.log(
+  `cold start to ${paintName}: median ${median(times).toFixed(0)} ms over ${runs} runs ` +
+    `(min ${Math.min(...times).toFixed(0)}, max ${Math.max(...times).toFixed(0)}); ` +
+    `bare WebKitGTK view, same run: median ${median(bareTimes).toFixed(0)} ms (ratio ${(median(times) / median(bareTimes)).toFixed(2)}; load average ${load()})`,
+);
 
 // Idle memory: the host started normally, left alone for 10 s; then the bare view the same way.
 async function idlePss(binary, label) {
