@@ -100,7 +100,7 @@ export async function googleSignInFromWindow({ exe, buildDir, work, artifacts, o
           return /^\/(auth\/verify-email|workspaces\/select-account)$/.test(at) ? at : undefined;
         }, 20000);
         if (where === '/auth/verify-email') {
-          const mail = await waitFor('the e-mailed code', async () => (await mails(OWNER))[0], 10000);
+          const mail = await waitFor('the e-mailed code', async () => (await mails(OWNER)).sort((a, b) => Number(b.id) - Number(a.id))[0], 10000);
           await waitFor('the code slots', () => present(session, '[data-testid="code-input"] input'));
           for (let index = 0; index < String(mail.code).length; index += 1) {
             await session.type(await session.find(`[data-testid="code-input"] input:nth-of-type(${index + 1})`), String(mail.code)[index]);
