@@ -126,6 +126,19 @@ export async function desktopNotifications({ exe, buildDir, work, artifacts, ori
       // The web view paints through WebDriver's screenshot; a capture of the X screen may lag behind it.
       fs.writeFileSync(path.join(artifacts, 'desktop-notification-clicked.png'), Buffer.from(await session.screenshot(), 'base64'));
 
+      // The member's switches, in the window's language and in the other one.
+      for (const lang of ['ar', 'en']) {
+        if (lang === 'en') {
+          await session.execute("document.cookie = 'locale=en; path=/; max-age=31536000'; localStorage.setItem('i18nextLng', 'en'); location.reload();");
+          await waitFor('the chat view in English', () => session.execute("return document.documentElement.lang === 'en' && document.querySelector('[data-testid=\"open-settings\"]') !== null"), 20000);
+        }
+        await session.click(await session.find('[data-testid="open-settings"]'));
+        await waitFor('the settings dialog', () => present(session, '[data-testid="settings-tab-notifications"]'));
+        await session.click(await session.find('[data-testid="settings-tab-notifications"]'));
+        await waitFor('both switches', () => session.execute("return document.querySelectorAll('[data-testid=\"settings-notifications\"] [role=switch]').length === 2"));
+        fs.writeFileSync(path.join(artifacts, `desktop-notification-settings-${lang}.png`), Buffer.from(await session.screenshot(), 'base64'));
+        await session.execute("document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }))");
+      }
       // An SMS of the office's phone and a contact's message in a channel, again in the background.
       service.send('focus');
       await waitFor('the window to lose focus again', async () => !(await session.execute('return document.hasFocus()')), 10000);
@@ -154,22 +167,12 @@ export async function desktopNotifications({ exe, buildDir, work, artifacts, ori
         if (count !== 1) throw new Error(`${count} notifications of ${JSON.stringify(text)}`);
       }
       console.log(`# SMS notification "${smsNote.summary}", channel notification "${channelNote.summary}"`);
+      // Its click opens the channel conversation in the inbox.
+      const { data: delivered } = await contact.json();
       service.send(`click ${channelNote.id}`);
       await waitFor('the window in front after the channel notification', () => session.execute('return document.hasFocus()'), 10000);
+      await waitFor('the channel conversation open', () => present(session, `[data-testid="channel-conversation"][data-id="${delivered.conversationId}"]`), 15000);
 
-      // The member's switches, in the window's language and in the other one.
-      for (const lang of ['ar', 'en']) {
-        if (lang === 'en') {
-          await session.execute("document.cookie = 'locale=en; path=/; max-age=31536000'; localStorage.setItem('i18nextLng', 'en'); location.reload();");
-          await waitFor('the chat view in English', () => session.execute("return document.documentElement.lang === 'en' && document.querySelector('[data-testid=\"open-settings\"]') !== null"), 20000);
-        }
-        await session.click(await session.find('[data-testid="open-settings"]'));
-        await waitFor('the settings dialog', () => present(session, '[data-testid="settings-tab-notifications"]'));
-        await session.click(await session.find('[data-testid="settings-tab-notifications"]'));
-        await waitFor('both switches', () => session.execute("return document.querySelectorAll('[data-testid=\"settings-notifications\"] [role=switch]').length === 2"));
-        fs.writeFileSync(path.join(artifacts, `desktop-notification-settings-${lang}.png`), Buffer.from(await session.screenshot(), 'base64'));
-        await session.execute("document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }))");
-      }
     } catch (error) {
       throw new Error(`${error.message}\n# devserver output:\n${devserver.output().slice(-1500)}`);
     } finally {
