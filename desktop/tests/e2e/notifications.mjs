@@ -172,6 +172,7 @@ export async function desktopNotifications({ exe, buildDir, work, artifacts, ori
       service.send(`click ${channelNote.id}`);
       await waitFor('the window in front after the channel notification', () => session.execute('return document.hasFocus()'), 10000);
       await waitFor('the channel conversation open', () => present(session, `[data-testid="channel-conversation"][data-id="${delivered.conversationId}"]`), 15000);
+      fs.writeFileSync(path.join(artifacts, 'desktop-notification-channel-clicked.png'), Buffer.from(await session.screenshot(), 'base64'));
 
     } catch (error) {
       throw new Error(`${error.message}\n# devserver output:\n${devserver.output().slice(-1500)}`);
