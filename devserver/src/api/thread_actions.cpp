@@ -174,7 +174,11 @@ Response remove_member(Services& s, Request& r) {
                       : std::nullopt;
     if (!row) throw ApiError(404, "memberId", codes::RESOURCE_NOT_FOUND, "The member is not in this thread");
     s.db.exec("DELETE FROM thread_participants WHERE thread_id = ? AND member_id = ?", {t.id, *member});
-    post_notice(s, t.thread, true, "",
+    // This notice type is drawn from its content, so it carries its sentence (in the office's
+    // language, like the platform's other written notices).
+    const std::string actor = t.scope.member["display_name"].get<std::string>();
+    const std::string removed = (*row)["display_name"].get<std::string>();
+    post_notice(s, t.thread, true, "أزال " + actor + " " + removed + " من السلسلة",
                 {{"system_message_type", "THREAD_MEMBER_REMOVED"},
                  {"actor_name", t.scope.member["display_name"]},
                  {"actor_member_id", std::to_string(t.scope.member_id)},

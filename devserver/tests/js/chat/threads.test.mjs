@@ -246,7 +246,11 @@ describe('managing a thread', () => {
     const notice = nextEvent(socket.owner, 'thread:message:new', (p) => p.threadId === t.id && p.message.is_system_message);
     assert.equal((await as.mohammed.post(`/v2/threads/${t.id}/remove-member/${sara}`, {})).status, 200);
     assert.equal((await left).members[0].workspace_member_id, sara);
-    assert.equal((await notice).message.metadata.system_message_type, 'THREAD_MEMBER_REMOVED');
+    const { message } = await notice;
+    assert.equal(message.metadata.system_message_type, 'THREAD_MEMBER_REMOVED');
+    // drawn from its content, so it must have one naming both members
+    assert.equal(message.content, `أزال ${message.metadata.actor_name} ${message.metadata.target_name} من السلسلة`);
+    assert.equal(message.metadata.target_name, 'سارة العتيبي');
     const again = await as.mohammed.post(`/v2/threads/${t.id}/remove-member/${sara}`, {});
     assert.equal(again.status, 404);
   });
