@@ -177,6 +177,12 @@ test('remove from thread: the message menu takes its author out of the thread on
   // Both sides as the platform answers: the author is out of the participants, its notice arrives, the message stays.
   for (const side of [owner.page, member.page]) await panelEntry(side).waitFor({ state: 'detached' });
   await waitUntil('the notice reached both sides', async () => (await notices(owner.page)) === before[0] + 1 && (await notices(member.page)) === before[1] + 1);
+  // The platform writes this notice's sentence itself; the client draws its content.
+  const remover = 'خالد المنصور'; // the demo office's owner
+  for (const side of [owner.page, member.page]) {
+    const notice = side.locator('[data-testid="thread-pane"] [data-testid="system-message"]').last();
+    assert.equal((await notice.innerText()).trim(), `أزال ${remover} ${author} من السلسلة`);
+  }
   await threadMessage(member.page, 'I will draft the witness list').waitFor();
   const participants = (await api(owner.page, `/threads/${thread.id}`)).data.participants.map((entry) => String(entry.workspace_member.id));
   assert.ok(!participants.includes(memberId), 'the platform no longer lists the author');
