@@ -1,4 +1,4 @@
-import { afterEach, describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import { noteRead, withLocalReads } from '../conversations/model/readState';
 import type { Conversation } from '../conversations/model/types';
 import { queryClient } from '../foundation/query/queryClient';
@@ -15,20 +15,23 @@ describe('the member reads kept against late list answers', () => {
   it.each([
     ['signing out or going back to the chooser', () => runWorkspaceExitHooks()],
     ['switching to another workspace', () => setWorkspace({ id: 'other-office' })],
-  ])('are forgotten on %s', (_name, leave) => {
+  ])('are forgotten on %s', async (_name, leave) => {
     setWorkspace({ id: 'office' });
     wireSessionToRealtime();
     noteRead(queryClient, 7, { id: 70, created_at: '2026-01-01T10:00:00Z' });
     expect(badge()).toBe(0);
     leave();
-    expect(badge()).toBe(3);
+    // The model is reached through a dynamic import (off the sign-in view's start-up code).
+    await vi.waitFor(() => expect(badge()).toBe(3));
   });
 
-  it('are kept while the same workspace is set again', () => {
+  it('are kept while the same workspace is set again', async () => {
     setWorkspace({ id: 'office' });
     wireSessionToRealtime();
     noteRead(queryClient, 7, { id: 70, created_at: '2026-01-01T10:00:00Z' });
     setWorkspace({ id: 'office', name: 'renamed' });
+    // Long enough for a forgetting to have arrived, had one been asked for.
+    await new Promise((resolve) => setTimeout(resolve, 50));
     expect(badge()).toBe(0);
   });
 });

@@ -1,7 +1,6 @@
 // How the session reaches the realtime layer without either importing the other: the connection
 // follows the chosen workspace, and leaving a workspace stops it. The member's remembered reads
 // go with the workspace too, or another member or workspace would see its badges cleared.
-import { forgetLocalReads } from '../conversations/model/readState';
 import { queryClient } from '../foundation/query/queryClient';
 import { disconnectRealtime } from '../realtime/connection';
 import { setRealtimeWorkspace } from '../realtime/target';
@@ -10,6 +9,11 @@ import { useWorkspaceStore } from '../session/workspaceStore';
 
 let wired = false;
 
+// The conversation model comes with the workspace's views; before it has loaded there are no reads
+// to forget, and the sign-in view does not carry it.
+const forgetReads = () =>
+  void import('../conversations/model/readState').then(({ forgetLocalReads }) => forgetLocalReads(queryClient));
+
 export function wireSessionToRealtime(): void {
   if (wired) return;
   wired = true;
@@ -17,9 +21,9 @@ export function wireSessionToRealtime(): void {
   setRealtimeWorkspace(workspaceId);
   useWorkspaceStore.subscribe((state) => {
     setRealtimeWorkspace(state.workspace?.id);
-    if (state.workspace?.id !== workspaceId) forgetLocalReads(queryClient);
+    if (state.workspace?.id !== workspaceId) forgetReads();
     workspaceId = state.workspace?.id;
   });
   onWorkspaceExit(disconnectRealtime);
-  onWorkspaceExit(() => forgetLocalReads(queryClient));
+  onWorkspaceExit(forgetReads);
 }
