@@ -28,6 +28,8 @@ describe('the member reads kept against late list answers', () => {
   it('are kept while the same workspace is set again', async () => {
     setWorkspace({ id: 'office' });
     wireSessionToRealtime();
+    // The forgetting asked for by the switch to this workspace lands first.
+    await new Promise((resolve) => setTimeout(resolve, 50));
     noteRead(queryClient, 7, { id: 70, created_at: '2026-01-01T10:00:00Z' });
     setWorkspace({ id: 'office', name: 'renamed' });
     // Long enough for a forgetting to have arrived, had one been asked for.

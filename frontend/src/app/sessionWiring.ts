@@ -9,10 +9,17 @@ import { useWorkspaceStore } from '../session/workspaceStore';
 
 let wired = false;
 
-// The conversation model comes with the workspace's views; before it has loaded there are no reads
-// to forget, and the sign-in view does not carry it.
-const forgetReads = () =>
-  void import('../conversations/model/readState').then(({ forgetLocalReads }) => forgetLocalReads(queryClient));
+// The conversation model comes with the workspace's views and the sign-in view does not carry it:
+// reached through a dynamic import the first time, then directly, so forgetting keeps its place
+// among the reads that follow.
+let readState: typeof import('../conversations/model/readState') | undefined;
+const forgetReads = () => {
+  if (readState) return readState.forgetLocalReads(queryClient);
+  void import('../conversations/model/readState').then((module) => {
+    readState = module;
+    module.forgetLocalReads(queryClient);
+  });
+};
 
 export function wireSessionToRealtime(): void {
   if (wired) return;
