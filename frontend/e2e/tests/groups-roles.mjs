@@ -39,6 +39,9 @@ test('groups: a private group with one member and one role appears live for them
   await owner.page.getByTestId('rail-tab-create-group').click();
   const form = owner.page.getByTestId('group-form');
   await form.waitFor();
+  // The dialog's title says "Create Group" once; the step has no heading repeating it.
+  assert.equal(await form.getByTestId('group-form-heading').count(), 0);
+  await shot(owner.page, 'group-form-create');
   await form.getByTestId('group-name').fill('Appeals team');
   await form.getByTestId('group-private').click();
   assert.equal(await form.getByTestId('group-form-primary').innerText(), 'Next');
