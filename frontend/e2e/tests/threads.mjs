@@ -183,6 +183,7 @@ test('remove from thread: the message menu takes its author out of the thread on
     const notice = side.locator('[data-testid="thread-pane"] [data-testid="system-message"]').last();
     assert.equal((await notice.innerText()).trim(), `أزال ${remover} ${author} من السلسلة`);
   }
+  await shot(member.page, 'thread-member-removed-notice');
   await threadMessage(member.page, 'I will draft the witness list').waitFor();
   const participants = (await api(owner.page, `/threads/${thread.id}`)).data.participants.map((entry) => String(entry.workspace_member.id));
   assert.ok(!participants.includes(memberId), 'the platform no longer lists the author');
