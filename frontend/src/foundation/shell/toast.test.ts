@@ -1,3 +1,4 @@
+// @vitest-environment jsdom
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
 const shown: string[] = [];
@@ -8,6 +9,7 @@ vi.mock('sonner', () => ({ toast: { success: (text: string) => shown.push(`succe
 
 afterEach(() => {
   shown.length = 0;
+  document.body.replaceChildren();
   vi.resetModules();
 });
 
@@ -43,5 +45,33 @@ describe('toasts through the lazily loaded toaster', () => {
     await vi.waitFor(() => expect(shown).toEqual(['error:Again']));
     expect(requests).toHaveBeenCalledTimes(2);
     warn.mockRestore();
+  });
+
+  it.each([
+    ['warning', 'rtl', 'شبكة غير مستقرة', 'status', 'left-6'],
+    ['error', 'ltr', 'Could not send', 'alert', 'right-6'],
+  ] as const)('shows a %s as a plain toast (%s) when the toaster cannot be fetched, and removes it after its time', async (kind, dir, text, role, side) => {
+    // Offline: the toaster's chunk cannot be fetched, and the toast must still reach the member.
+    vi.doMock('sonner', () => {
+      throw new Error('Failed to fetch dynamically imported module');
+    });
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => {});
+    document.documentElement.dir = dir;
+    const { toast } = await import('./toast');
+    vi.useFakeTimers({ toFake: ['setTimeout'] });
+    try {
+      if (kind === 'warning') toast.warning(text, 4000);
+      else toast.error(text);
+      await vi.waitFor(() => expect(document.querySelector(`[data-plain-toast="${kind}"]`)).not.toBeNull());
+      const box = document.querySelector(`[data-plain-toast="${kind}"]`)!;
+      expect(box.textContent).toBe(text);
+      expect(box.getAttribute('role')).toBe(role);
+      expect(box.className).toContain(side);
+      vi.advanceTimersByTime(4000);
+      expect(document.querySelector('[data-plain-toast]')).toBeNull();
+    } finally {
+      vi.useRealTimers();
+      warn.mockRestore();
+    }
   });
 });

@@ -1,6 +1,9 @@
 // Toasts are drawn by sonner, which loads when the first view has settled or on the first toast,
 // whichever comes first, so the start-up path does not carry it. A toast asked for before the
-// toaster is mounted is replayed by sonner when it mounts.
+// toaster is mounted is replayed by sonner when it mounts; one asked for while sonner cannot be
+// fetched is shown as a plain toast instead of being lost.
+import { showPlainToast, type PlainToastKind } from './plainToast';
+
 type Sonner = typeof import('sonner');
 
 let sonner: Promise<Sonner> | undefined;
@@ -36,15 +39,20 @@ export function loadToasterWhenIdle(): void {
   else setTimeout(warm, 500);
 }
 
-const show = (draw: (library: Sonner) => unknown): void => {
-  void loadSonner().then(draw, (error: unknown) => console.warn('The toaster failed to load:', error));
+type Fallback = { kind: PlainToastKind; text: string; duration?: number };
+
+const show = (draw: (library: Sonner) => unknown, fallback?: Fallback): void => {
+  void loadSonner().then(draw, (error: unknown) => {
+    console.warn('The toaster failed to load:', error);
+    if (fallback) showPlainToast(fallback.kind, fallback.text, fallback.duration);
+  });
 };
 
 export const toast = {
-  success: (text: string) => show(({ toast: t }) => t.success(text)),
-  error: (text: string) => show(({ toast: t }) => t.error(text)),
-  warning: (text: string, duration?: number) => show(({ toast: t }) => t.warning(text, { duration })),
-  info: (text: string) => show(({ toast: t }) => t.info(text)),
+  success: (text: string) => show(({ toast: t }) => t.success(text), { kind: 'success', text }),
+  error: (text: string) => show(({ toast: t }) => t.error(text), { kind: 'error', text }),
+  warning: (text: string, duration?: number) => show(({ toast: t }) => t.warning(text, { duration }), { kind: 'warning', text, duration }),
+  info: (text: string) => show(({ toast: t }) => t.info(text), { kind: 'info', text }),
   loading: (text: string) => show(({ toast: t }) => t.loading(text)),
   promise<T>(operation: Promise<T>, texts: { loading: string; success: string | ((value: T) => string); error: string | ((error: unknown) => string) }) {
     show(({ toast: t }) => t.promise(operation, texts));
