@@ -1,5 +1,10 @@
+import { mkdirSync } from 'node:fs';
+import { join } from 'node:path';
 import { assert, test } from '../lib/harness.mjs';
+import { FRONTEND } from '../lib/devserver.mjs';
 import { latestMailId, OWNER, DEMO_PASSWORD, fillLogin, openPage, signedInAtChat, waitForMail } from '../lib/app.mjs';
+
+const ARTIFACTS = join(FRONTEND, 'e2e/.artifacts');
 
 test('a signed-in member who opens the sign-in view lands back on the chat route', async ({ server }) => {
   const { page, domain } = await signedInAtChat(server);
@@ -22,12 +27,21 @@ test('an unknown path shows the not-found text, then goes to sign-in', async ({ 
   assert.deepEqual(seen.filter((entry) => entry !== 'url:/no/such/page'), ['text:/no/such/page', 'url:/auth/login']);
 });
 
-test('losing the network for a while warns once it has lasted 4 s', async ({ server }) => {
-  const { page } = await openPage(server, { lang: 'en', path: '/auth/login' });
-  await page.getByTestId('login-form').waitFor();
-  await page.context().setOffline(true);
-  await page.getByText('Unstable network — some content may load slowly').waitFor({ timeout: 8000 });
-  await page.context().setOffline(false);
+test('losing the network for a while warns once it has lasted 4 s, even before the toaster has loaded', async ({ server }) => {
+  // Offline straight after the first view: the toaster's own chunk may not be fetched yet, and the
+  // warning must still be shown.
+  for (const [lang, text] of [
+    ['en', 'Unstable network — some content may load slowly'],
+    ['ar', 'الشبكة غير مستقرة — قد يتأخر تحميل بعض المحتوى'],
+  ]) {
+    const { page } = await openPage(server, { lang, path: '/auth/login' });
+    await page.getByTestId('login-form').waitFor();
+    await page.context().setOffline(true);
+    await page.getByText(text).waitFor({ timeout: 8000 });
+    mkdirSync(ARTIFACTS, { recursive: true });
+    await page.screenshot({ path: join(ARTIFACTS, `network-warning-${lang}.png`) });
+    await page.context().setOffline(false);
+  }
 });
 
 test('asking for a new code starts the countdown and keeps it across a reload', async ({ server }) => {

@@ -74,4 +74,19 @@ describe('toasts through the lazily loaded toaster', () => {
       warn.mockRestore();
     }
   });
+
+  it('shows a plain toast when the library loads but the view that draws it cannot be fetched', async () => {
+    vi.doMock('sonner', () => ({ toast: { warning: (text: string) => shown.push(`warning:${text}`) } }));
+    vi.doMock('./AppToasterView', () => {
+      throw new Error('Failed to fetch dynamically imported module');
+    });
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => {});
+    document.documentElement.dir = 'ltr';
+    const { toast } = await import('./toast');
+    toast.warning('Unstable network', 4000);
+    await vi.waitFor(() => expect(document.querySelector('[data-plain-toast="warning"]')?.textContent).toBe('Unstable network'));
+    expect(shown).toEqual([]);
+    vi.doUnmock('./AppToasterView');
+    warn.mockRestore();
+  });
 });

@@ -12,7 +12,9 @@ const requestedListeners = new Set<() => void>();
 export function loadSonner(): Promise<Sonner> {
   if (!sonner) {
     // A failed load (the network gone for a moment) is forgotten, so the next toast tries again.
-    const loading = import('sonner');
+    // Ready means the library and the view that draws its toasts: a library without its view
+    // (the view's chunk lost to the network) would take toasts and show none.
+    const loading = Promise.all([import('sonner'), import('./AppToasterView')]).then(([library]) => library);
     sonner = loading;
     loading.catch(() => {
       if (sonner === loading) sonner = undefined;
