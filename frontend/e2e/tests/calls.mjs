@@ -165,14 +165,24 @@ async function recordingsByKeyboard(page, scope) {
   await scope.getByTestId('call-options').focus();
   await page.keyboard.press('Enter');
   await page.getByTestId('call-options-menu').waitFor();
+  // The menu takes the focus a moment after it appears; a key pressed before that goes nowhere.
+  await page.waitForFunction(() => document.activeElement?.closest('[data-testid="call-options-menu"]'));
   await page.keyboard.press('End');
-  assert.equal(await page.evaluate(() => document.activeElement?.dataset.testid), 'call-options-history');
+  await focusReaches(page, 'call-options-history');
   await page.keyboard.press('Enter');
   await page.getByTestId('call-history').waitFor();
   await page.locator('[data-testid="call-history"] [aria-busy="true"]').waitFor({ state: 'detached' });
   await page.keyboard.press('Escape');
   await page.getByTestId('call-history').waitFor({ state: 'detached' });
-  assert.equal(await page.evaluate(() => document.activeElement?.dataset.testid), 'call-options');
+  await focusReaches(page, 'call-options');
+}
+
+/** Waits for the focus to land on the element with that test id, then says where it is if it never does. */
+async function focusReaches(page, testId) {
+  await page
+    .waitForFunction((id) => document.activeElement?.dataset.testid === id, testId, { timeout: 5000 })
+    .catch(() => {});
+  assert.equal(await page.evaluate(() => document.activeElement?.dataset.testid), testId);
 }
 
 test('calls: the recordings open from the call button\'s menu by keyboard, in the thread header and in the task view', async ({ server }) => {
