@@ -5,35 +5,11 @@
 #include <iterator>
 
 #include "assets/content_type.h"
+#include "net/percent_decode.h"
 
 namespace kelvora::assets {
 
 namespace {
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-std::optional<std::string> percentDecode(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-            out += text[i];
-            continue;
-        }
-        if (i + 2 >= text.size()) return std::nullopt;
-        const int hi = hexValue(text[i + 1]);
-        const int lo = hexValue(text[i + 2]);
-        if (hi < 0 || lo < 0) return std::nullopt;
-        out += static_cast<char>(hi * 16 + lo);
-        i += 2;
-    }
-    return out;
-}
 
 std::string lower(std::string_view text) {
     std::string out(text);
@@ -74,7 +50,7 @@ HttpResponse errorResponse(int status, std::string_view text) {
 std::optional<CleanPath> cleanRequestPath(std::string_view target) {
     target = target.substr(0, target.find_first_of("?#"));
     if (target.empty() || target.front() != '/') return std::nullopt;
-    auto decoded = percentDecode(target);
+    auto decoded = net::percentDecode(target);
     if (!decoded) return std::nullopt;
     for (unsigned char c : *decoded) {
         if (c < 0x20 || c == 0x7f || c == '\\' || c == '%') return std::nullopt;

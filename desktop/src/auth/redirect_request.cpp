@@ -1,36 +1,10 @@
 #include "auth/redirect_request.h"
 
+#include "net/percent_decode.h"
+
 namespace kelvora::auth {
 
 namespace {
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// Form decoding: "+" is a space, "%XX" a byte.
-std::optional<std::string> decode(std::string_view in) {
-    std::string out;
-    out.reserve(in.size());
-    for (std::size_t i = 0; i < in.size(); ++i) {
-        if (in[i] == '+') {
-            out.push_back(' ');
-        } else if (in[i] == '%') {
-            if (i + 2 >= in.size()) return std::nullopt;
-            const int high = hexValue(in[i + 1]);
-            const int low = hexValue(in[i + 2]);
-            if (high < 0 || low < 0) return std::nullopt;
-            out.push_back(static_cast<char>(high * 16 + low));
-            i += 2;
-        } else {
-            out.push_back(in[i]);
-        }
-    }
-    return out;
-}
 
 bool parseQuery(std::string_view text, std::map<std::string, std::string>& out) {
     while (!text.empty()) {
@@ -39,8 +13,8 @@ bool parseQuery(std::string_view text, std::map<std::string, std::string>& out) 
         text = amp == std::string_view::npos ? std::string_view() : text.substr(amp + 1);
         if (pair.empty()) continue;
         const std::size_t eq = pair.find('=');
-        auto name = decode(pair.substr(0, eq));
-        auto value = decode(eq == std::string_view::npos ? std::string_view() : pair.substr(eq + 1));
+        auto name = net::percentDecode(pair.substr(0, eq), net::PlusSign::Space);
+        auto value = net::percentDecode(eq == std::string_view::npos ? std::string_view() : pair.substr(eq + 1), net::PlusSign::Space);
         if (!name || !value) return false;
         if (!out.emplace(std::move(*name), std::move(*value)).second) return false;
     }
@@ -71,7 +45,7 @@ std::optional<RequestHead> parseRequestHead(std::string_view text) {
     const std::size_t mark = target.find('?');
     const std::string_view path = target.substr(0, mark);
     if (path.find('#') != std::string_view::npos) return std::nullopt;
-    auto decodedPath = decode(path);
+    auto decodedPath = net::percentDecode(path);
     if (!decodedPath) return std::nullopt;
     head.path = std::move(*decodedPath);
     if (mark != std::string_view::npos) {

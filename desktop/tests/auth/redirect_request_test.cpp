@@ -23,6 +23,7 @@ const ParseCase kParse[] = {
      "/oauth2/callback", {{"code", "4/0Ab"}, {"state", "xyz"}}},
     {"plus_is_space", "GET /cb?error=access_denied&error_description=User+said+no HTTP/1.1\r\n\r\n", true, "GET", "/cb",
      {{"error", "access_denied"}, {"error_description", "User said no"}}},
+    {"plus_in_path_is_literal", "GET /a+b%20c?q=1+2 HTTP/1.1\r\n\r\n", true, "GET", "/a+b c", {{"q", "1 2"}}},
     {"no_query", "GET /favicon.ico HTTP/1.1\r\n\r\n", true, "GET", "/favicon.ico"},
     {"empty_pairs_skipped", "GET /cb?&code=a&&state=b& HTTP/1.0\r\n\r\n", true, "GET", "/cb", {{"code", "a"}, {"state", "b"}}},
     {"value_without_equals", "GET /cb?code HTTP/1.1\r\n\r\n", true, "GET", "/cb", {{"code", ""}}},
