@@ -68,7 +68,7 @@ if (!binary) {
     server = await startDevserver({ binary, port, clientDir, extraArgs });
     server.media = media;
     console.log(`devserver ${binary} on ${origin}`);
-    const { passed, failed, skipped } = await runAll({ server, afterEach: closeAll }, { filter: process.argv[2] });
+    const { passed, failed, skipped } = await runAll({ server, afterEach: closeAll }, { filter: process.argv[2], repeat: Number(process.env.KELVORA_E2E_REPEAT ?? 1) || 1 });
     if (failed) console.log(`devserver log (last lines):\n${server.log().split('\n').slice(-30).join('\n')}`);
     finish(passed, failed, skipped);
   } catch (error) {

@@ -16,12 +16,13 @@ export const skip = (reason) => {
 
 // A test that hangs is stopped after two minutes; the limit is a net for hangs, not a measure of speed,
 // so it leaves room for a loaded machine.
-export async function runAll(context, { timeoutMs = 120_000, filter } = {}) {
+export async function runAll(context, { timeoutMs = 120_000, filter, repeat = 1 } = {}) {
   let passed = 0;
   let failed = 0;
   let skipped = 0;
-  for (const entry of tests) {
-    if (filter && !entry.name.includes(filter)) continue;
+  const chosen = tests.filter((entry) => !filter || entry.name.includes(filter));
+  // Running the chosen tests several times over is how an intermittent failure is chased.
+  for (const entry of Array.from({ length: repeat }, () => chosen).flat()) {
     const started = Date.now();
     let timer;
     try {
