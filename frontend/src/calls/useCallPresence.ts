@@ -2,6 +2,7 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import { useQueryClient } from '@tanstack/react-query';
 import { attachListenerSet, type EventSource } from '../realtime/listenerSets';
 import { useConnectionEvents } from '../realtime/useConnectionEvents';
+import { useConnectionStatus } from '../realtime/useRealtime';
 import { applyPresenceEvent, markInactive, presenceFromSession, sessionForTask, type PresenceEvent } from './presence';
 import { activeSessionKey, useActiveSession } from './queries';
 import { EMPTY_PRESENCE, type CallPresence, type CallSession, type Id } from './types';
@@ -52,5 +53,15 @@ export function useCallPresence(chatId: Id | null | undefined, taskId: Id | null
     [chatId, client],
   );
   useConnectionEvents(attach);
+
+  // Call events sent while this device was not connected (a slow first connection, a drop) are
+  // never replayed: each time the connection comes up, the active session is asked for again.
+  const { isConnected } = useConnectionStatus();
+  const connectedBefore = useRef(isConnected);
+  useEffect(() => {
+    const cameUp = isConnected && !connectedBefore.current;
+    connectedBefore.current = isConnected;
+    if (cameUp && chatId !== null && chatId !== undefined && chatId !== '') void client.invalidateQueries({ queryKey: activeSessionKey(String(chatId)) });
+  }, [isConnected, chatId, client]);
   return { presence, session };
 }
