@@ -68,8 +68,12 @@ if (!binary) {
     server = await startDevserver({ binary, port, clientDir, extraArgs });
     server.media = media;
     console.log(`devserver ${binary} on ${origin}`);
-    const { passed, failed, skipped } = await runAll({ server, afterEach: closeAll }, { filter: process.argv[2], repeat: Number(process.env.KELVORA_E2E_REPEAT ?? 1) || 1 });
+    const { passed, failed, skipped, flaky } = await runAll(
+      { server, afterEach: closeAll },
+      { filter: process.argv[2], repeat: Number(process.env.KELVORA_E2E_REPEAT ?? 1) || 1, retries: process.env.CI ? 1 : 0 },
+    );
     if (failed) console.log(`devserver log (last lines):\n${server.log().split('\n').slice(-30).join('\n')}`);
+    for (const name of flaky) console.log(`flaky (failed, then passed when run again): ${name}`);
     finish(passed, failed, skipped);
   } catch (error) {
     console.error(error);
