@@ -6,11 +6,16 @@ export BUILD_DIR="${BUILD_DIR:-build}"
 export KELVORA_BUILD_DIR="$PWD/$BUILD_DIR"
 
 failed=()
+# Each suite's output is also kept, so the names of failing (and flaky) tests can be repeated at the
+# very end: a CI log is often read from its tail only.
+logs="$(mktemp -d)"
+trap 'rm -rf "$logs"' EXIT
 suite() {
   local name="$1"; shift
   echo
   echo "================ $name ================"
-  if "$@"; then echo "---- $name: ok"; else echo "---- $name: FAILED"; failed+=("$name"); fi
+  if "$@" 2>&1 | tee "$logs/current.log"; then echo "---- $name: ok"; else echo "---- $name: FAILED"; failed+=("$name"); fi
+  mv "$logs/current.log" "$logs/$name.log"
 }
 has_script() { [ -f "$1/package.json" ] && node -e "process.exit(require('./$1/package.json').scripts?.['$2']?0:1)"; }
 
@@ -26,6 +31,11 @@ if [ -x desktop/tests/update/e2e.sh ]; then
 fi
 
 echo
+grep -ah '^flaky' "$logs"/*.log 2>/dev/null
+for name in "${failed[@]}"; do
+  echo "---- what failed in $name:"
+  grep -aE '✗|^not ok|FAILED|failed on attempt' "$logs/$name.log" | head -40
+done
 if [ "${#failed[@]}" -gt 0 ]; then
   echo "FAILED suites: ${failed[*]}"
   exit 1
