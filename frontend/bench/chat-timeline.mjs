@@ -156,11 +156,21 @@ async function heapAndNodes(page) {
   return { heapMB: metric('JSHeapUsedSize') / 1048576, domNodes: metric('Nodes'), elements, rows };
 }
 
+/** The renderer main thread's busy time so far (s): all tasks, script, layout and style. */
+async function mainThreadTimes(cdp) {
+  const { metrics } = await cdp.send('Performance.getMetrics');
+  const metric = (name) => metrics.find((entry) => entry.name === name)?.value ?? 0;
+  return { task: metric('TaskDuration'), script: metric('ScriptDuration'), layout: metric('LayoutDuration') + metric('RecalcStyleDuration') };
+}
+
 async function incomingEvents(server, page, chat, me, count = 1000) {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Performance.enable');
   await page.evaluate(() => {
     window.__socketCosts = [];
     window.__markFrame = window.__frames.length;
   });
+  const busyBefore = await mainThreadTimes(cdp);
   const workspaceId = (await page.evaluate(() => JSON.parse(localStorage.getItem('workspace')).id));
   const sender = (chat.participants ?? []).map((entry) => entry.workspace_member).find((member) => member && String(member.id) !== String(me.member_id)) ?? { id: 0, user: { name: 'Bench' } };
   const started = Date.now();
@@ -195,7 +205,11 @@ async function incomingEvents(server, page, chat, me, count = 1000) {
   const sendSeconds = (Date.now() - started) / 1000;
   await page.waitForFunction((n) => window.__socketCosts.length >= n, count, { timeout: 60_000 }).catch(() => {});
   await page.waitForTimeout(1000);
-  return page.evaluate((sendSeconds) => ({ costs: window.__socketCosts, frames: window.__frames.slice(window.__markFrame), sendSeconds }), sendSeconds);
+  const busyAfter = await mainThreadTimes(cdp);
+  await cdp.detach();
+  const busy = Object.fromEntries(Object.keys(busyAfter).map((key) => [key, (busyAfter[key] - busyBefore[key]) * 1000]));
+  const seen = await page.evaluate((sendSeconds) => ({ costs: window.__socketCosts, frames: window.__frames.slice(window.__markFrame), sendSeconds }), sendSeconds);
+  return { ...seen, busy };
 }
 
 async function shortConversation(page) {
@@ -261,6 +275,8 @@ try {
     console.log(
       `1,000 "chat:message:new" events (sent in ${incoming.sendSeconds.toFixed(1)} s): handled ${incoming.costs.length}, per event median ${ms(median(incoming.costs))}, p95 ${ms(percentile(incoming.costs, 95))}; frames median ${ms(median(eventFrames))}, max ${ms(Math.max(...eventFrames))}, over 33 ms: ${eventFrames.filter((f) => f > 33.4).length}, over 50 ms: ${eventFrames.filter((f) => f > 50).length} (load average ${loadAverage()})`,
     );
+    // Frame counts swing with the machine's load; the page's own work for the burst moves less.
+    console.log(`  main thread busy for the burst: ${ms(incoming.busy.task)} in all, script ${ms(incoming.busy.script)}, layout and style ${ms(incoming.busy.layout)}`);
   }
 } finally {
   await closeAll();

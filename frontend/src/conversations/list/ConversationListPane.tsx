@@ -6,7 +6,6 @@ import { ConnectionErrorBanner } from '../../realtime/ConnectionErrorBanner';
 import { useConnectionStatus } from '../../realtime/useRealtime';
 import { useSession } from '../../session/session';
 import { registerCategoryModals } from './categoryModals';
-import { ConversationRow } from './ConversationRow';
 import { contactsDividerIndex, SECTION_LIST_ID, useActiveConversation, useChatLabelsQuery, useChatListQuery, type Conversation, type ListSection } from './fromModel';
 // The groups section (categories, drag ordering) is not the first one shown: its code loads when the
 // view is idle or the section is opened, not with the route.
@@ -17,8 +16,7 @@ import { ListEmpty, ListError, ListSkeleton } from './ListStates';
 import { readListWidth, writeListWidth } from './listWidth';
 import { railTabs, sectionOf } from './railTabs';
 import { ResizeHandle } from './ResizeHandle';
-import { RowMenu } from './RowMenu';
-import { ThreadRowsSlot } from '../threads';
+import { ListRow } from './ListRow';
 
 registerCategoryModals();
 
@@ -121,10 +119,7 @@ export function ConversationListPane({ showUserBar = true }: ConversationListPan
               <span className="h-px flex-1 bg-line dark:bg-white/10" />
             </div>
           )}
-          <RowMenu conversation={conversation} chatType={listSection}>
-            <ConversationRow conversation={conversation} selected={selectedId === id} focusable={focusId === id} me={me} onSelect={onSelect} />
-          </RowMenu>
-          {listSection === 'cases' && conversation.has_threads && <ThreadRowsSlot parent={conversation} />}
+          <ListRow conversation={conversation} chatType={listSection} selected={selectedId === id} focusable={focusId === id} me={me} onSelect={onSelect} withThreads={listSection === 'cases'} />
         </Fragment>
       );
     });

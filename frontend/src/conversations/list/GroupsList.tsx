@@ -17,15 +17,14 @@ import {
   type Over,
   type DragStartEvent,
 } from '@dnd-kit/core';
-import { useState, type ReactNode } from 'react';
+import { memo, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { CategoryHeader } from './CategoryHeader';
 import { DragHandle } from './DragHandle';
-import { ConversationRow, type ConversationRowProps } from './ConversationRow';
+import type { ConversationRowProps } from './ConversationRow';
 import { blockEndSlot, categoriesEndSlot, groupSlotOf, parseSlotId, slotBeforeCategory, slotBeforeGroup, slotId } from './dropSlots';
 import { conversationTitle, groupsByCategory, type ChatLabel, type Conversation } from './fromModel';
-import { RowMenu } from './RowMenu';
-import { ThreadRowsSlot } from '../threads';
+import { ListRow } from './ListRow';
 import { useReorderGroups, useReorderLabels } from './useReorder';
 
 type RowBase = Pick<ConversationRowProps, 'me' | 'onSelect'>;
@@ -80,6 +79,24 @@ function DraggableGroup({ group, block, canReorder, dragKind, children }: { grou
   );
 }
 
+interface GroupRowProps extends RowBase {
+  group: Conversation;
+  block: ChatLabel | null;
+  canReorder: boolean;
+  dragKind: 'group' | 'category' | null;
+  selected: boolean;
+  focusable: boolean;
+}
+
+/** A group with its drag handle, menu and threads; redrawn only when something of its own changed. */
+const GroupRow = memo(function GroupRow({ group, block, canReorder, dragKind, selected, focusable, me, onSelect }: GroupRowProps) {
+  return (
+    <DraggableGroup group={group} block={block} canReorder={canReorder} dragKind={dragKind}>
+      <ListRow conversation={group} chatType="groups" selected={selected} focusable={focusable} me={me} onSelect={onSelect} withThreads />
+    </DraggableGroup>
+  );
+});
+
 /** Team groups: those without category, then each category with its groups, all in order, with drag ordering. */
 export function GroupsList({ groups, labels, selectedId, focusId, canReorder, me, onSelect }: GroupsListProps) {
   const { t } = useTranslation();
@@ -128,12 +145,17 @@ export function GroupsList({ groups, labels, selectedId, focusId, canReorder, me
   const row = (group: Conversation, block: ChatLabel | null) => {
     const id = String(group.id);
     return (
-      <DraggableGroup key={id} group={group} block={block} canReorder={canReorder} dragKind={dragging?.kind ?? null}>
-        <RowMenu conversation={group} chatType="groups">
-          <ConversationRow conversation={group} selected={selectedId === id} focusable={focusId === id} me={me} onSelect={onSelect} />
-        </RowMenu>
-        {group.has_threads && <ThreadRowsSlot parent={group} />}
-      </DraggableGroup>
+      <GroupRow
+        key={id}
+        group={group}
+        block={block}
+        canReorder={canReorder}
+        dragKind={dragging?.kind ?? null}
+        selected={selectedId === id}
+        focusable={focusId === id}
+        me={me}
+        onSelect={onSelect}
+      />
     );
   };
 

@@ -17,8 +17,25 @@ import { menuContent, menuDanger, menuItem, menuLabel, menuSeparator } from './m
 export const groupEditModalId = (id: Conversation['id']) => `chat_group_edit_${id}`;
 export const groupDeleteModalId = (id: Conversation['id']) => `chat_group_delete_${id}`;
 
-/** Right-click menu of a row: copy the link; for groups the member may manage, edit and delete. */
+/**
+ * Right-click menu of a row: copy the link; for groups the member may manage, edit and delete.
+ * The row itself holds no hooks: what the menu offers is worked out only while it is open, so a
+ * change of the session (unread counters move with every message) does not redraw every row.
+ */
 export function RowMenu({ conversation, chatType, children }: { conversation: Conversation; chatType: 'chat' | 'groups' | 'cases'; children: ReactNode }) {
+  return (
+    <ContextMenu.Root>
+      <ContextMenu.Trigger asChild>{children}</ContextMenu.Trigger>
+      <ContextMenu.Portal>
+        <ContextMenu.Content className={menuContent} data-testid="row-menu">
+          <RowMenuItems conversation={conversation} chatType={chatType} />
+        </ContextMenu.Content>
+      </ContextMenu.Portal>
+    </ContextMenu.Root>
+  );
+}
+
+function RowMenuItems({ conversation, chatType }: { conversation: Conversation; chatType: 'chat' | 'groups' | 'cases' }) {
   const { t } = useTranslation();
   const workspace = useWorkspace();
   const { session, hasChatPermission } = useSession();
@@ -37,33 +54,28 @@ export function RowMenu({ conversation, chatType, children }: { conversation: Co
   };
 
   return (
-    <ContextMenu.Root>
-      <ContextMenu.Trigger asChild>{children}</ContextMenu.Trigger>
-      <ContextMenu.Portal>
-        <ContextMenu.Content className={menuContent} data-testid="row-menu">
-          <ContextMenu.Label className={menuLabel}>
-            {chatType === 'chat' ? <User className="size-3.5" aria-hidden /> : <GroupGlyph isPublic={isPublicGroup(conversation)} className="size-3.5" />}
-            <span className="truncate">{title}</span>
-          </ContextMenu.Label>
-          <ContextMenu.Separator className={menuSeparator} />
-          <ContextMenu.Item className={menuItem} onSelect={copyLink} data-testid="copy-chat-link">
-            <Link2 className="size-4" aria-hidden />
-            {t('Chat.Copy chat link')}
-          </ContextMenu.Item>
-          {canEdit && (
-            <ContextMenu.Item className={menuItem} onSelect={() => openModal(groupEditModalId(conversation.id), { chat: conversation })}>
-              <Pencil className="size-4" aria-hidden />
-              {t('general.Edit')}
-            </ContextMenu.Item>
-          )}
-          {canDelete && (
-            <ContextMenu.Item className={`${menuItem} ${menuDanger}`} onSelect={() => openModal(groupDeleteModalId(conversation.id), { chat: conversation })}>
-              <Trash2 className="size-4" aria-hidden />
-              {t('general.Delete')}
-            </ContextMenu.Item>
-          )}
-        </ContextMenu.Content>
-      </ContextMenu.Portal>
-    </ContextMenu.Root>
+    <>
+      <ContextMenu.Label className={menuLabel}>
+        {chatType === 'chat' ? <User className="size-3.5" aria-hidden /> : <GroupGlyph isPublic={isPublicGroup(conversation)} className="size-3.5" />}
+        <span className="truncate">{title}</span>
+      </ContextMenu.Label>
+      <ContextMenu.Separator className={menuSeparator} />
+      <ContextMenu.Item className={menuItem} onSelect={copyLink} data-testid="copy-chat-link">
+        <Link2 className="size-4" aria-hidden />
+        {t('Chat.Copy chat link')}
+      </ContextMenu.Item>
+      {canEdit && (
+        <ContextMenu.Item className={menuItem} onSelect={() => openModal(groupEditModalId(conversation.id), { chat: conversation })}>
+          <Pencil className="size-4" aria-hidden />
+          {t('general.Edit')}
+        </ContextMenu.Item>
+      )}
+      {canDelete && (
+        <ContextMenu.Item className={`${menuItem} ${menuDanger}`} onSelect={() => openModal(groupDeleteModalId(conversation.id), { chat: conversation })}>
+          <Trash2 className="size-4" aria-hidden />
+          {t('general.Delete')}
+        </ContextMenu.Item>
+      )}
+    </>
   );
 }

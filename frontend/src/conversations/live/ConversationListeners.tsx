@@ -46,7 +46,11 @@ export function ConversationListeners({ onIncoming }: { onIncoming?: (message: I
       playMessageSound: () => {
         if (useNotificationPrefs.getState().sound) playMessageSound();
       },
-      announceIncoming: (message) => incoming.current?.(message),
+      // Absent while nobody listens (a browser tab has no desktop alerts): describing each message
+      // parses its markup, which a burst of events would pay for nothing.
+      get announceIncoming() {
+        return incoming.current ? (message: IncomingMessage) => incoming.current?.(message) : undefined;
+      },
       notifySuccess: (text) => toast.success(text),
       translate: (key) => translate(key),
     };

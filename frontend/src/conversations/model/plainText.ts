@@ -27,11 +27,26 @@ function fallback(content: string): string {
     .replace(/&(amp|lt|gt|quot|#39|nbsp);/g, (_, name: string) => ENTITIES[name]);
 }
 
-export function plainTextOf(content: string | null | undefined): string {
-  if (!content) return '';
-  if (typeof DOMParser === 'undefined') return fallback(content).trim();
+// Parsing a document per call is the costly part, and the same markup is asked for again and
+// again (a list row's preview on every redraw of the list): answers are kept for recent markup.
+const CACHE_LIMIT = 500;
+const cache = new Map<string, string>();
+
+function parsed(content: string): string {
   const doc = new DOMParser().parseFromString(content, 'text/html');
   const out: string[] = [];
   collect(doc.body, out);
   return out.join('').trim();
+}
+
+export function plainTextOf(content: string | null | undefined): string {
+  if (!content) return '';
+  if (typeof DOMParser === 'undefined') return fallback(content).trim();
+  const known = cache.get(content);
+  if (known !== undefined) return known;
+  const text = parsed(content);
+  // Oldest first out: a Map keeps insertion order.
+  if (cache.size >= CACHE_LIMIT) cache.delete(cache.keys().next().value as string);
+  cache.set(content, text);
+  return text;
 }
