@@ -76,9 +76,13 @@ void onMethod(GDBusConnection*, const gchar*, const gchar*, const gchar*, const 
         g_variant_iter_free(actions);
         g_variant_unref(hints);
         const guint32 id = replaces ? replaces : s.next++;
-        print({{"event", "notify"}, {"id", id}, {"app", app}, {"icon", icon}, {"summary", summary}, {"body", body},
-               {"actions", actionList}});
+        const nlohmann::json shown = {{"event", "notify"}, {"id", id},     {"app", app},
+                                      {"icon", icon},      {"summary", summary}, {"body", body},
+                                      {"actions", actionList}};
+        // Answered before it is reported: once a test sees the line, the program knows its id (a
+        // browser asked which of its notifications are shown before then would forget this one).
         g_dbus_method_invocation_return_value(call, g_variant_new("(u)", id));
+        print(shown);
     } else if (name == "CloseNotification") {
         guint32 id = 0;
         g_variant_get(params, "(u)", &id);

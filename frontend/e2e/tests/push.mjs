@@ -85,8 +85,13 @@ async function until(probe, what, timeoutMs = 10_000) {
 /** The last notification with this title the desktop got. */
 const onDesktop = (push, title) => until(() => push.notifications.notifications().filter((n) => n.summary === title).at(-1), `"${title}" on the desktop`);
 
-/** The worker's notification with this title as the desktop got it: the last one (the SDK's own copy comes first and is withdrawn). */
+/**
+ * The worker's notification with this title as the desktop got it, once the browser also lists it.
+ * The browser is asked only after the desktop has it: asked earlier, it takes the notification for
+ * one no longer on screen and forgets it.
+ */
 async function shownByWorker(push, title) {
+  await onDesktop(push, title);
   return until(async () => {
     const listed = await push.listed();
     if (listed.filter((n) => n.title === title).length !== 1) return undefined;
@@ -129,6 +134,8 @@ test('push: a background message shows one notification with its title, body, ic
       await page.waitForLoadState('domcontentloaded');
       // The client may move on from there (a sign-in redirect); the first address is what the worker opened.
       assert.equal(await page.evaluate(() => performance.getEntriesByType('navigation')[0]?.name), opened, 'the window opens at the attached address');
+      // The worker closes it once the window is open.
+      await push.notifications.waitFor((e) => e.event === 'closed' && e.id === ours.id, 'the notification closed after its click');
       assert.deepEqual(await push.listed(), [], 'the click closes the notification');
       await page.close();
     }
@@ -155,13 +162,16 @@ test('push: a click focuses the open window whose address is exactly the link an
     push.context.on('page', (page) => opened.push(page));
 
     push.notifications.click(exactNote.id);
-    // The worker closed it: its click handler ran.
+    // The worker closes it once the click is handled (a window focused or opened).
     await push.notifications.waitFor((e) => e.event === 'closed' && e.id === exactNote.id, 'the first notification closed');
-    // Clicks are handled in order, so by the time the second one has opened its window the first
-    // would have opened one too, had it not found the exact window.
+    // So by the time the second one has opened its window the first would have opened one too, had
+    // it not found the exact window.
     const nearWindow = push.context.waitForEvent('page');
     push.notifications.click(nearNote.id);
-    const page = await nearWindow;
+    const page = await nearWindow.catch(async (error) => {
+      const workers = await Promise.all(push.context.serviceWorkers().map((w) => w.evaluate(async () => [self.registration.scope, (await self.clients.matchAll({ type: 'window', includeUncontrolled: true })).map((c) => c.url)]).catch((e) => String(e))));
+      throw new Error(`${error.message}; pages ${JSON.stringify(push.context.pages().map((p) => p.url()))}; workers ${JSON.stringify(workers)}; desktop ${JSON.stringify(push.notifications.events)}`);
+    });
     await page.waitForLoadState('domcontentloaded');
     assert.equal(await page.evaluate(() => performance.getEntriesByType('navigation')[0]?.name), nearLink);
     assert.equal(opened.length, 1, `only the near miss opened a window: ${opened.map((p) => p.url()).join(', ')}`);

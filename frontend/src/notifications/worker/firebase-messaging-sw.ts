@@ -9,15 +9,21 @@ declare const self: ServiceWorkerGlobalScope;
 declare const __KELVORA_PUSH_CONFIG__: Record<string, string>;
 
 // Listeners come first so a click is handled even when the SDK cannot start.
+// The notification is closed once its window is focused or opened, not before: the browser lets a
+// worker open one window per click, and a second click arriving while the first is still being
+// handled could find that allowance spent by the first; closing last tells when a click is done.
 self.addEventListener('notificationclick', (event) => {
-  event.notification.close();
   const url = clickTarget(event.notification.data, self.location.origin);
   event.waitUntil(
     (async () => {
-      const windows = await self.clients.matchAll({ type: 'window', includeUncontrolled: true });
-      const open = windowToFocus(windows, url);
-      if (open) await open.focus();
-      else await self.clients.openWindow(url);
+      try {
+        const windows = await self.clients.matchAll({ type: 'window', includeUncontrolled: true });
+        const open = windowToFocus(windows, url);
+        if (open) await open.focus();
+        else await self.clients.openWindow(url);
+      } finally {
+        event.notification.close();
+      }
     })(),
   );
 });
