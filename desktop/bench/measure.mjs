@@ -74,9 +74,11 @@ async function startToPaint(binary = exe) {
     const paint = await waitFor('first paint', () =>
       session.execute(`
         const p = performance.getEntriesByName('first-contentful-paint')[0] || performance.getEntriesByName('first-paint')[0];
-        return p ? { at: performance.timeOrigin + p.startTime, name: p.name } : null;`),
+        return p ? { at: performance.timeOrigin + p.startTime, name: p.name, origin: performance.timeOrigin } : null;`),
     );
-    const result = { ms: paint.at - launchedAt, name: paint.name };
+    // The page's time origin is its navigation's start: what comes before it is the
+    // process's own start-up, what comes after it is loading and drawing the page.
+    const result = { ms: paint.at - launchedAt, name: paint.name, navigation: paint.origin - launchedAt };
     await session.close().catch(() => {});
     return result;
   } finally {
@@ -159,18 +161,27 @@ await startToPaint(); // warm-up: fills the file cache and creates the data fold
 await startToPaint(bareView);
 const times = [];
 const bareTimes = [];
+const navigations = [];
+const bareNavigations = [];
 let paintName = '';
 // Alternating, so both see the same load.
 for (let i = 0; i < runs; i += 1) {
-  const { ms, name } = await startToPaint();
+  const { ms, name, navigation } = await startToPaint();
   times.push(ms);
+  navigations.push(navigation);
   paintName = name;
-  bareTimes.push((await startToPaint(bareView)).ms);
+  const bareRun = await startToPaint(bareView);
+  bareTimes.push(bareRun.ms);
+  bareNavigations.push(bareRun.navigation);
 }
 console.log(
   `cold start to ${paintName}: median ${median(times).toFixed(0)} ms over ${runs} runs ` +
     `(min ${Math.min(...times).toFixed(0)}, max ${Math.max(...times).toFixed(0)}); ` +
     `bare WebKitGTK view, same run: median ${median(bareTimes).toFixed(0)} ms (ratio ${(median(times) / median(bareTimes)).toFixed(2)}; load average ${load()})`,
+);
+console.log(
+  `  of which launch to the page's navigation start: median ${median(navigations).toFixed(0)} ms; ` +
+    `bare view ${median(bareNavigations).toFixed(0)} ms`,
 );
 
 // Idle memory: the host started normally, left alone for 10 s; then the bare view the same way.

@@ -12,6 +12,7 @@
 #include "build_config.h"
 #include "shell/shell.h"
 #include "startup.h"
+#include "startup_trace.h"
 
 const kelvora::assets::AssetTree& kelvoraClientTree();
 
@@ -28,6 +29,7 @@ std::vector<std::string> splitSpaces(const char* text) {
 
 int main(int argc, char** argv) {
     using namespace kelvora;
+    traceStartup("main");
 
     App app(AppConfig{build::kVersion, build::kPlatform, build::kArch, build::kUpdateManifestUrl,
                       build::kUpdatePublicKey, {}});
@@ -43,6 +45,7 @@ int main(int argc, char** argv) {
     options.connectOrigins = splitSpaces(build::kConnectOrigins);
     options.frameOrigins = splitSpaces(build::kFrameOrigins);
     options.scriptOrigins = splitSpaces(build::kScriptOrigins);
+    traceStartup("app created");
     options.userDataDir = prepareUserDataFolder(std::getenv("APPDATA"));
     options.bound.push_back(app.binding());
     options.onStartup = [&app](shell::Context& context) { app.startup(context); };

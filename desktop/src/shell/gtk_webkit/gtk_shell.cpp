@@ -3,7 +3,10 @@
 #include <filesystem>
 #include <iostream>
 #include <csignal>
+#include <cstdlib>
 #include <memory>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 #include <glib-unix.h>
@@ -20,6 +23,7 @@
 #include "shell/gtk_webkit/web_policy.h"
 #include "shell/gtk_webkit/window_attention.h"
 #include "shell/shell.h"
+#include "startup_trace.h"
 
 namespace kelvora::shell {
 
@@ -94,6 +98,20 @@ GObjectPtr<WebKitWebContext> createWebContext(const Options& options, const Page
     return context;
 }
 
+// Compositing pays off when a GPU draws the layers. Without a DRM render node (virtual
+// machines, remote sessions, Xvfb) GL falls back to Mesa's software rasteriser, which
+// costs the web process some 60 MB and its own GL start-up for no gain over drawing
+// the page on the CPU directly.
+bool gpuRendering() {
+    const char* software = std::getenv("LIBGL_ALWAYS_SOFTWARE");
+    if (software && *software && std::string_view(software) != "0") return false;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/dev/dri", error)) {
+        if (entry.path().filename().string().starts_with("renderD")) return true;
+    }
+    return false;
+}
+
 GObjectPtr<WebKitSettings> createSettings(const Options& options) {
     GObjectPtr<WebKitSettings> settings(webkit_settings_new());
     webkit_settings_set_enable_developer_extras(settings.get(), options.developerTools);
@@ -104,14 +122,17 @@ GObjectPtr<WebKitSettings> createSettings(const Options& options) {
     webkit_settings_set_enable_webrtc(settings.get(), TRUE);
     webkit_settings_set_allow_file_access_from_file_urls(settings.get(), FALSE);
     webkit_settings_set_allow_universal_access_from_file_urls(settings.get(), FALSE);
+    if (!gpuRendering()) {
+        webkit_settings_set_hardware_acceleration_policy(settings.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    }
     return settings;
 }
 
-void paintBackground(GtkWidget* window, WebKitWebView* view, Rgba color) {
-    const GdkRGBA rgba{color.red / 255.0, color.green / 255.0, color.blue / 255.0, 1.0};
-    webkit_web_view_set_background_color(view, &rgba);
+GdkRGBA toGdk(Rgba color) { return {color.red / 255.0, color.green / 255.0, color.blue / 255.0, 1.0}; }
 
-    // The window itself too, so not one frame shows GTK's default grey or white.
+// The window is painted too, so not one frame shows GTK's default grey or white.
+void paintWindowBackground(GtkWidget* window, Rgba color) {
+    const GdkRGBA rgba = toGdk(color);
     GObjectPtr<GtkCssProvider> css(gtk_css_provider_new());
     GCharPtr colorText(gdk_rgba_to_string(&rgba));
     const std::string rule = std::string("window { background-color: ") + colorText.get() + "; }";
@@ -137,6 +158,20 @@ void enableAutomation(WebKitWebContext* context, WebKitWebView* view) {
                      view);
 }
 
+// With start-up tracing on, the window's mapping and the page's load steps are traced too.
+void traceViewSteps(GtkWidget* window, WebKitWebView* view) {
+    g_signal_connect(window, "map-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer) -> gboolean {
+                         traceStartup("window mapped");
+                         return FALSE;
+                     }),
+                     nullptr);
+    auto loadChanged = +[](WebKitWebView*, WebKitLoadEvent event, gpointer) {
+        static const char* const names[] = {"load started", "load redirected", "load committed", "load finished"};
+        traceStartup(names[event]);
+    };
+    g_signal_connect(view, "load-changed", G_CALLBACK(loadChanged), nullptr);
+}
+
 class GtkShell final : public Shell {
 public:
     GtkShell() : state_(std::make_shared<UiState>()), context_(state_) {}
@@ -147,6 +182,7 @@ public:
         g_set_prgname("kelvora-chat");
         g_set_application_name(options.title.c_str());
         if (!gtk_init_check(nullptr, nullptr)) throw ShellError("cannot open a display (is DISPLAY set?)");
+        traceStartup("gtk initialised");
 
         BindingTable bindings(options.bound);
         const assets::AssetServer assets(*options.assets, bridgeHostScripts(bindings),
@@ -155,13 +191,14 @@ public:
                                                                             options.scriptOrigins));
         LoopbackServer server(assets, options.origin);
         const PageOrigin origin = server.origin();
+        traceStartup("page server listening");
 
-        GObjectPtr<WebKitWebContext> webContext = createWebContext(options, origin);
         GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
         BridgeHost bridge(content.get(), options.bound, origin);
         WebPolicy policy(origin, options.frameOrigins, options.developerTools);
         GObjectPtr<WebKitSettings> settings = createSettings(options);
         WindowAttention attention(options.title); // before the window: its handlers outlive it
+        GObjectPtr<WebKitWebContext> webContext;  // likewise; created once the window is up
 
         ToplevelPtr window(gtk_window_new(GTK_WINDOW_TOPLEVEL));
         gtk_window_set_title(GTK_WINDOW(window.get()), options.title.c_str());
@@ -169,13 +206,23 @@ public:
         gtk_window_set_resizable(GTK_WINDOW(window.get()), options.resizable);
         gtk_window_set_icon_name(GTK_WINDOW(window.get()), "kelvora-chat");
         g_signal_connect(window.get(), "destroy", G_CALLBACK(+[](GtkWidget*, gpointer) { gtk_main_quit(); }), nullptr);
+        paintWindowBackground(window.get(), options.background);
+        // The window goes up first, in its background colour: the web engine's own
+        // start-up (GL, its processes) would otherwise keep it off screen.
+        gtk_widget_show(window.get());
+        gdk_display_flush(gtk_widget_get_display(window.get()));
+        traceStartup("window shown");
 
+        webContext = createWebContext(options, origin);
+        traceStartup("web context created");
         auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", webContext.get(),
                                                   "user-content-manager", content.get(), "settings", settings.get(),
                                                   "is-controlled-by-automation", options.automation ? TRUE : FALSE,
                                                   nullptr));
+        const GdkRGBA background = toGdk(options.background);
+        webkit_web_view_set_background_color(view, &background);
         gtk_container_add(GTK_CONTAINER(window.get()), GTK_WIDGET(view)); // the window owns the view
-        paintBackground(window.get(), view, options.background);
+        traceStartup("view created");
         policy.attach(view);
         bridge.attach(view);
         attention.attach(GTK_WINDOW(window.get()), view);
@@ -201,9 +248,11 @@ public:
         }
 
         if (options.onStartup) options.onStartup(context_);
-        // Loading first lets the web process start while the window maps.
+        traceStartup("app started");
+        if (startupTraced()) traceViewSteps(window.get(), view);
         webkit_web_view_load_uri(view, (originText(origin) + "/").c_str());
-        gtk_widget_show_all(window.get());
+        gtk_widget_show(GTK_WIDGET(view));
+        traceStartup("load requested");
 
         gtk_main();
         for (guint source : signalSources) g_source_remove(source);

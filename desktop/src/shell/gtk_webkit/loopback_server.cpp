@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include "startup_trace.h"
+
 namespace kelvora::shell::gtk {
 
 namespace {
@@ -68,6 +70,7 @@ void LoopbackServer::answer(SoupServerMessage* message) const {
     GUri* uri = soup_server_message_get_uri(message);
     const char* path = g_uri_get_path(uri);
     const assets::HttpResponse response = assets_.handle(soup_server_message_get_method(message), path ? path : "");
+    if (startupTraced()) traceStartup(("served " + std::string(path ? path : "")).c_str());
 
     soup_server_message_set_status(message, response.status, nullptr);
     SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
