@@ -3,8 +3,10 @@
 // in the same Chromium (same flags, same window size) as the floor; then the growth over a stretch of
 // one incoming message per second, sent by another member over the realtime API as members do.
 // Memory is the PSS of every process of the browser (browser, zygotes, renderers, GPU, network),
-// read from /proc/<pid>/smaps_rollup; each sample is taken as found and again after a forced
-// garbage collection of the page.
+// read from /proc/<pid>/smaps_rollup, and their private memory (USS): PSS shares each library page
+// among every process of the machine that maps it, so other browsers running beside the bench move
+// it by tens of MB; the private part is this browser's alone and is the steadier figure for growth.
+// Each sample is taken as found and again after a forced garbage collection of the page.
 // Usage (from frontend/): node bench/chat-memory.mjs
 //   DURATION=600  seconds of incoming messages (the real figure; shorten it for a try)
 //   IDLE=60       seconds idle before the first sample (the floor page waits as long)
@@ -48,11 +50,14 @@ function processTree(root) {
 /** Summed PSS (kB) of a browser's processes, with the count and the largest. */
 function browserPss(rootPid) {
   let total = 0;
+  let uss = 0;
   const each = [];
   for (const pid of processTree(rootPid)) {
     try {
       const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
       const pss = Number(/^Pss:\s+(\d+) kB/m.exec(rollup)?.[1] ?? 0);
+      const own = Number(/^Private_Clean:\s+(\d+) kB/m.exec(rollup)?.[1] ?? 0) + Number(/^Private_Dirty:\s+(\d+) kB/m.exec(rollup)?.[1] ?? 0);
+      uss += own;
       const type = /--type=([\w-]+)/.exec(readFileSync(`/proc/${pid}/cmdline`, 'utf8').replaceAll('\0', ' '))?.[1] ?? 'browser';
       total += pss;
       each.push({ type, pss });
@@ -60,7 +65,7 @@ function browserPss(rootPid) {
       // gone meanwhile
     }
   }
-  return { total, processes: each.length, byType: each.sort((a, b) => b.pss - a.pss) };
+  return { total, uss, processes: each.length, byType: each.sort((a, b) => b.pss - a.pss) };
 }
 
 async function launch() {
@@ -92,7 +97,7 @@ async function sample(browser) {
       if (i) await sleep(1000);
       list.push(browserPss(browser.pid));
     }
-    return list.sort((a, b) => a.total - b.total)[2];
+    return list.sort((a, b) => a.uss - b.uss)[2];
   };
   const raw = await readings();
   const cdp = await browser.page.context().newCDPSession(browser.page);
@@ -107,7 +112,7 @@ async function sample(browser) {
 }
 
 const describe = (label, s) =>
-  `${label}: PSS ${mb(s.raw.total)} MB as found, ${mb(s.collected.total)} MB after GC (${s.collected.processes} processes: ${s.collected.byType
+  `${label}: private ${mb(s.raw.uss)} MB as found, ${mb(s.collected.uss)} MB after GC; PSS ${mb(s.raw.total)} / ${mb(s.collected.total)} MB (${s.collected.processes} processes: ${s.collected.byType
     .map((p) => `${p.type} ${mb(p.pss)}`)
     .join(', ')}); JS heap after GC ${s.heapMB} MB, DOM nodes ${s.nodes}, listeners ${s.listeners} (load average ${loadAverage()})`;
 
@@ -211,7 +216,7 @@ try {
   const start = await sample(appBrowser);
   console.log(describe(`chat route, ${IDLE} s idle`, start));
   console.log(
-    `chat route / floor: ${round1(start.raw.total / floor.raw.total)}x as found, ${round1(start.collected.total / floor.collected.total)}x after GC (the issue's floor is the desktop's bare WebKitGTK view; this is Chromium's one-line page)`,
+    `chat route / floor: private ${round1(start.collected.uss / floor.collected.uss)}x after GC (${round1(start.raw.uss / floor.raw.uss)}x as found); PSS ${round1(start.collected.total / floor.collected.total)}x after GC (the issue's floor is the desktop's bare WebKitGTK view; this is Chromium's one-line page)`,
   );
 
   // One message per second from the other member; the page reads along at the bottom.
@@ -229,7 +234,7 @@ try {
     if (second % SAMPLE_EVERY === 0 && second < DURATION) {
       const now = await sample(appBrowser);
       samples.push({ at: second, ...now });
-      console.log(`  +${second} s: PSS ${mb(now.raw.total)} MB as found, ${mb(now.collected.total)} MB after GC, JS heap ${now.heapMB} MB, DOM nodes ${now.nodes} (load average ${loadAverage()})`);
+      console.log(`  +${second} s: private ${mb(now.raw.uss)} MB as found, ${mb(now.collected.uss)} MB after GC; PSS ${mb(now.raw.total)} / ${mb(now.collected.total)} MB; JS heap ${now.heapMB} MB, DOM nodes ${now.nodes} (load average ${loadAverage()})`);
     }
   }
   await page.waitForFunction((n) => document.querySelectorAll('[data-testid="timeline-message"]').length > 0 && Number(document.querySelector('[data-testid="message-timeline"]')?.dataset.loaded) >= n, loaded + sent, { timeout: 30_000 }).catch(() => {});
@@ -237,9 +242,9 @@ try {
   const end = await sample(appBrowser);
   samples.push({ at: DURATION, ...end });
   console.log(describe(`after ${DURATION} s of one message per second (${sent} sent, ${failed} refused)`, end));
-  const maxCollected = Math.max(...samples.map((s) => s.collected.total));
+  const maxCollected = Math.max(...samples.map((s) => s.collected.uss));
   console.log(
-    `growth over ${DURATION} s: ${round1((end.raw.total - start.raw.total) / 1024)} MB as found, ${round1((end.collected.total - start.collected.total) / 1024)} MB after GC (highest sample after GC +${round1((maxCollected - start.collected.total) / 1024)} MB); JS heap ${start.heapMB} -> ${end.heapMB} MB; DOM nodes ${start.nodes} -> ${end.nodes} (budget: 5 MB over 600 s)`,
+    `growth over ${DURATION} s: private ${round1((end.collected.uss - start.collected.uss) / 1024)} MB after GC (${round1((end.raw.uss - start.raw.uss) / 1024)} MB as found; highest sample +${round1((maxCollected - start.collected.uss) / 1024)} MB); PSS ${round1((end.collected.total - start.collected.total) / 1024)} MB after GC; JS heap ${start.heapMB} -> ${end.heapMB} MB; DOM nodes ${start.nodes} -> ${end.nodes} (budget: 5 MB over 600 s) (load average ${loadAverage()})`,
   );
 } finally {
   socket?.close();

@@ -112,6 +112,8 @@ function print() {
   for (const entry of top(totals.inclusive)) console.log(row(entry));
   console.log("inclusive time, the client's own code:");
   for (const entry of top(new Map([...totals.inclusive].filter(([key]) => /\.js:/.test(key) && !/vendor-ui|rolldown-runtime|sentryClient/.test(key))))) console.log(row(entry));
+  console.log('inclusive time, components (names in capitals):');
+  for (const entry of top(new Map([...totals.inclusive].filter(([key]) => /^[A-Z]/.test(key))))) console.log(row(entry));
   if (CALLERS.length) {
     console.log(`callers of ${CALLERS.join(', ')}:`);
     for (const entry of top(totals.callers)) console.log(row(entry));

@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { describe, expect, it, vi } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import { plainTextOf } from './plainText';
 
 describe('plain text of content', () => {
@@ -19,22 +19,22 @@ describe('plain text of content', () => {
 });
 
 describe('plain text of markup seen before', () => {
+  afterEach(() => vi.restoreAllMocks());
+
   it('parses the same markup once', () => {
     const parse = vi.spyOn(DOMParser.prototype, 'parseFromString');
     const content = '<p>Asked for by every redraw of a row</p>';
     expect(plainTextOf(content)).toBe('Asked for by every redraw of a row');
     expect(plainTextOf(content)).toBe('Asked for by every redraw of a row');
     expect(parse).toHaveBeenCalledTimes(1);
-    parse.mockRestore();
   });
 
-  it('still answers right once many other texts pushed it out', () => {
+  it('forgets the oldest markup past its limit, and still answers it right', () => {
     const first = '<p>first <b>one</b></p>';
     expect(plainTextOf(first)).toBe('first one');
     for (let i = 0; i < 1200; i += 1) expect(plainTextOf(`<p>row ${i}</p><p>x</p>`)).toBe(`row ${i}\nx`);
     const parse = vi.spyOn(DOMParser.prototype, 'parseFromString');
     expect(plainTextOf(first)).toBe('first one');
     expect(parse).toHaveBeenCalledTimes(1);
-    parse.mockRestore();
   });
 });
