@@ -98,10 +98,10 @@ GObjectPtr<WebKitWebContext> createWebContext(const Options& options, const Page
     return context;
 }
 
-// Compositing pays off when a GPU draws the layers. Without a DRM render node (virtual
-// machines, remote sessions, Xvfb) GL falls back to Mesa's software rasteriser, which
-// costs the web process some 60 MB and its own GL start-up for no gain over drawing
-// the page on the CPU directly.
+// Without a DRM render node (virtual machines, remote sessions, Xvfb) GL is Mesa's
+// software rasteriser, and painting the page's layers through it costs the web
+// process some 25 MB more than WebKit's own CPU painting, for no gain. Compositing
+// itself stays on (turning it off stops WebDriver's screenshots).
 bool gpuRendering() {
     const char* software = std::getenv("LIBGL_ALWAYS_SOFTWARE");
     if (software && *software && std::string_view(software) != "0") return false;
@@ -122,9 +122,6 @@ GObjectPtr<WebKitSettings> createSettings(const Options& options) {
     webkit_settings_set_enable_webrtc(settings.get(), TRUE);
     webkit_settings_set_allow_file_access_from_file_urls(settings.get(), FALSE);
     webkit_settings_set_allow_universal_access_from_file_urls(settings.get(), FALSE);
-    if (!gpuRendering()) {
-        webkit_settings_set_hardware_acceleration_policy(settings.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-    }
     return settings;
 }
 
@@ -181,6 +178,8 @@ public:
         // The program name is the window class the desktop entry and icon theme match.
         g_set_prgname("kelvora-chat");
         g_set_application_name(options.title.c_str());
+        // Read by the web processes when they start; a value already set wins.
+        if (!gpuRendering()) g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", FALSE);
         if (!gtk_init_check(nullptr, nullptr)) throw ShellError("cannot open a display (is DISPLAY set?)");
         traceStartup("gtk initialised");
 
@@ -252,6 +251,8 @@ public:
         if (startupTraced()) traceViewSteps(window.get(), view);
         webkit_web_view_load_uri(view, (originText(origin) + "/").c_str());
         gtk_widget_show(GTK_WIDGET(view));
+        // The window chose its focus when it was shown, before the view was in it.
+        gtk_widget_grab_focus(GTK_WIDGET(view));
         traceStartup("load requested");
 
         gtk_main();
