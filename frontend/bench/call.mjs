@@ -6,7 +6,7 @@
 // busy time and JS heap, and the PSS of its processes; first at the task thread without a call
 // (the floor, same page, same run), then in the call with B's camera off, then on.
 // Usage (from frontend/): node bench/call.mjs [rounds] [seconds]   (KELVORA_DEVSERVER=path to pick a build)
-import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
@@ -14,6 +14,7 @@ import { chooseWorkspace, MEMBER, OWNER, signInNewDevice } from '../e2e/lib/app.
 import { CHROMIUM, FLAGS } from '../e2e/lib/browser.mjs';
 import { buildClient, findDevserver, freePort, startDevserver } from '../e2e/lib/devserver.mjs';
 import { mediaServiceAvailable, startMediaService } from '../e2e/lib/mediaService.mjs';
+import { processTree } from './lib/processes.mjs';
 import { api, LEGAL_DOMAIN, loadAverage, round1 } from './lib/benchApp.mjs';
 
 const rounds = Number(process.argv[2] ?? 5);
@@ -33,23 +34,6 @@ buildClient(origin, clientDir);
 const media = await startMediaService({ port: await freePort(), webhookUrl: `${origin}/__media/webhook` });
 const server = await startDevserver({ binary: process.env.KELVORA_DEVSERVER ?? findDevserver(), port, clientDir, extraArgs: ['--media-url', media.url] });
 const browsers = [];
-
-/** Every process of one Chromium: the browser process and its descendants. */
-function processTree(rootPid) {
-  const parents = new Map();
-  for (const entry of readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
-      parents.set(Number(entry), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
-    } catch {
-      // gone meanwhile
-    }
-  }
-  const tree = [rootPid];
-  for (let i = 0; i < tree.length; i += 1) for (const [pid, parent] of parents) if (parent === tree[i]) tree.push(pid);
-  return tree;
-}
 
 /** CPU seconds (user + system) and PSS in MB of a process tree. */
 function usage(rootPid) {

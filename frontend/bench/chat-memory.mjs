@@ -12,11 +12,12 @@
 //   IDLE=60       seconds idle before the first sample (the floor page waits as long)
 //   PAGES=50      older pages loaded before idling
 //   KELVORA_DEVSERVER=path picks a devserver build
-import { readdirSync, readFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { chromium } from 'playwright-core';
 import { io } from 'socket.io-client';
 import { chooseWorkspace, closeAll, MEMBER, OWNER, signInNewDevice } from '../e2e/lib/app.mjs';
 import { closeSharedBrowser, CHROMIUM, FLAGS } from '../e2e/lib/browser.mjs';
+import { processTree } from './lib/processes.mjs';
 import { api, LEGAL_DOMAIN, loadAverage, round1, startBenchApp } from './lib/benchApp.mjs';
 
 const DURATION = Number(process.env.DURATION ?? 600);
@@ -27,25 +28,6 @@ const LANG = 'ar';
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const mb = (kb) => round1(kb / 1024);
-
-/** The process and all its descendants, by walking /proc's parent links. */
-function processTree(root) {
-  const parents = new Map();
-  for (const entry of readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      // The command name may hold spaces and parentheses: the fields start after the last ')'.
-      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
-      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      parents.set(Number(entry), Number(fields[1]));
-    } catch {
-      // gone meanwhile
-    }
-  }
-  const tree = [root];
-  for (let i = 0; i < tree.length; i += 1) for (const [pid, parent] of parents) if (parent === tree[i]) tree.push(pid);
-  return tree;
-}
 
 /** Summed PSS (kB) of a browser's processes, with the count and the largest. */
 function browserPss(rootPid) {

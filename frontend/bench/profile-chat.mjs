@@ -10,12 +10,11 @@ import { spawnSync } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { io } from 'socket.io-client';
 import { closeAll, OWNER } from '../e2e/lib/app.mjs';
 import { closeSharedBrowser } from '../e2e/lib/browser.mjs';
 import { FRONTEND, findDevserver, freePort, startDevserver } from '../e2e/lib/devserver.mjs';
 import { api, LEGAL_DOMAIN, memberAtChat } from '../e2e/tests/chat-steps.mjs';
-import { loadAverage } from './lib/benchApp.mjs';
+import { loadAverage, writeThreadHistory } from './lib/benchApp.mjs';
 
 const scenario = process.argv[2] ?? 'events';
 const TOP = Number(process.argv[3] ?? 40);
@@ -177,22 +176,6 @@ const clickToPaint = (page, rowSelector, paneSelector) =>
     { rowSelector, paneSelector },
   );
 
-async function writeThread(server, page, threadId, count) {
-  const cookie = (await page.context().cookies()).map((entry) => `${entry.name}=${entry.value}`).join('; ');
-  const workspace = await page.evaluate(() => JSON.parse(localStorage.getItem('workspace') ?? 'null')?.id);
-  const socket = io(server.origin, { path: '/socket.io', transports: ['websocket'], auth: { 'x-workspace-id': String(workspace) }, extraHeaders: { cookie, origin: server.origin } });
-  await new Promise((resolve, reject) => {
-    socket.once('connect', resolve);
-    socket.once('connect_error', reject);
-  });
-  const send = (n) =>
-    new Promise((resolve) =>
-      socket.emit('thread:message:send', { threadId, content: `<p>Bench history message ${n}</p>`, attachmentsIds: [], tempMessageId: `bench_${n}`, mentionedWorkspaceMembers: [], mentionedRoleIds: [], mentionEveryone: false, checklist: [] }, resolve),
-    );
-  for (let start = 0; start < count; start += 50) await Promise.all(Array.from({ length: Math.min(50, count - start) }, (_, i) => send(start + i)));
-  socket.close();
-}
-
 // CLIENT_DIR reuses a client built before (KEEP=1 keeps one; it must be built for the same port).
 const port = process.env.CLIENT_DIR ? Number(process.env.PORT) : await freePort();
 const clientDir = process.env.CLIENT_DIR ?? mkdtempSync(join(tmpdir(), 'kelvora-profile-'));
@@ -223,7 +206,7 @@ try {
     const parent = groups.find((item) => item.has_threads) ?? groups[0];
     const created = await api(page, '/threads', { method: 'POST', body: { chat_id: parent.id, name: 'Bench history' } });
     const threadId = String(created.data.id);
-    await writeThread(server, page, threadId, 2000);
+    await writeThreadHistory(server, page, threadId, 2000);
     const times = [];
     for (let i = 0; i < 5; i += 1) {
       await page.goto(`${server.origin}/w/${LEGAL_DOMAIN}/chat?chatId=${parent.id}&chatType=groups`);

@@ -3,36 +3,12 @@
 // cached. Floor, measured in the same run: the same click once the thread's pages are cached
 // (the rows drawn from memory). The history is written through the realtime API, as members do.
 // Usage (from frontend/): node bench/thread-open.mjs [rounds]   (KELVORA_DEVSERVER=path to pick a build)
-import { io } from 'socket.io-client';
-import { api, LEGAL_DOMAIN, loadAverage, OWNER, quantile, round1, startBenchApp } from './lib/benchApp.mjs';
+import { api, LEGAL_DOMAIN, loadAverage, OWNER, quantile, round1, startBenchApp, writeThreadHistory } from './lib/benchApp.mjs';
 
 const rounds = Number(process.argv[2] ?? 10);
 const HISTORY = 2000;
 const app = await startBenchApp('thread');
 const { server } = app;
-
-/** Writes `count` messages into the thread over the member's own realtime connection. */
-async function writeHistory(page, threadId, count) {
-  const cookie = (await page.context().cookies()).map((entry) => `${entry.name}=${entry.value}`).join('; ');
-  const workspace = await page.evaluate(() => JSON.parse(localStorage.getItem('workspace') ?? 'null')?.id);
-  const socket = io(server.origin, { path: '/socket.io', transports: ['websocket'], auth: { 'x-workspace-id': String(workspace) }, extraHeaders: { cookie, origin: server.origin } });
-  await new Promise((resolve, reject) => {
-    socket.once('connect', resolve);
-    socket.once('connect_error', reject);
-  });
-  let written = 0;
-  const send = (n) =>
-    new Promise((resolve, reject) =>
-      socket.emit(
-        'thread:message:send',
-        { threadId, content: `<p>Bench history message ${n}</p>`, attachmentsIds: [], tempMessageId: `bench_${n}`, mentionedWorkspaceMembers: [], mentionedRoleIds: [], mentionEveryone: false, checklist: [] },
-        (reply) => (reply?.ok ? resolve((written += 1)) : reject(new Error(JSON.stringify(reply)))),
-      ),
-    );
-  for (let start = 0; start < count; start += 50) await Promise.all(Array.from({ length: Math.min(50, count - start) }, (_, i) => send(start + i)));
-  socket.close();
-  return written;
-}
 
 /** Click on the thread row → its first message in the document, two frames later (painted). */
 const clickToPaint = (page, threadId) =>
@@ -60,7 +36,7 @@ try {
   const created = await api(page, '/threads', { method: 'POST', body: { chat_id: parent.id, name: 'Bench history' } });
   const threadId = String(created.data.id);
   const started = Date.now();
-  const written = await writeHistory(page, threadId, HISTORY);
+  const written = await writeThreadHistory(server, page, threadId, HISTORY);
   console.log(`thread ${threadId} under "${parent.name}": ${written} messages written in ${((Date.now() - started) / 1000).toFixed(1)} s`);
 
   const parentUrl = `${server.origin}/w/${LEGAL_DOMAIN}/chat?chatId=${parent.id}&chatType=groups`;

@@ -9,6 +9,7 @@ import { join } from 'node:path';
 import { closeAll } from '../../e2e/lib/app.mjs';
 import { closeSharedBrowser } from '../../e2e/lib/browser.mjs';
 import { buildClient, findDevserver, freePort, startDevserver } from '../../e2e/lib/devserver.mjs';
+import { io } from 'socket.io-client';
 import { memberAtChat } from '../../e2e/tests/chat-steps.mjs';
 
 export { MEMBER, OWNER } from '../../e2e/lib/app.mjs';
@@ -53,4 +54,30 @@ export function loadAverage() {
   } catch {
     return 'unknown';
   }
+}
+
+/** Writes `count` messages into a thread over the signed-in member's own realtime connection; the number written. */
+export async function writeThreadHistory(server, page, threadId, count) {
+  const cookie = (await page.context().cookies()).map((entry) => `${entry.name}=${entry.value}`).join('; ');
+  const workspace = await page.evaluate(() => JSON.parse(localStorage.getItem('workspace') ?? 'null')?.id);
+  const socket = io(server.origin, { path: '/socket.io', transports: ['websocket'], auth: { 'x-workspace-id': String(workspace) }, extraHeaders: { cookie, origin: server.origin } });
+  await new Promise((resolve, reject) => {
+    socket.once('connect', resolve);
+    socket.once('connect_error', reject);
+  });
+  let written = 0;
+  const send = (n) =>
+    new Promise((resolve, reject) =>
+      socket.emit(
+        'thread:message:send',
+        { threadId, content: `<p>Bench history message ${n}</p>`, attachmentsIds: [], tempMessageId: `bench_${n}`, mentionedWorkspaceMembers: [], mentionedRoleIds: [], mentionEveryone: false, checklist: [] },
+        (reply) => (reply?.ok ? resolve((written += 1)) : reject(new Error(JSON.stringify(reply)))),
+      ),
+    );
+  try {
+    for (let start = 0; start < count; start += 50) await Promise.all(Array.from({ length: Math.min(50, count - start) }, (_, i) => send(start + i)));
+  } finally {
+    socket.close();
+  }
+  return written;
 }
