@@ -2,6 +2,7 @@
 // page, the bridge and host events, driven through WebKitWebDriver.
 import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
+import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { createReport, processesOf } from './harness.mjs';
@@ -51,6 +52,32 @@ function assertEqual(actual, expected, what) {
 
 function pixel(file, x, y) {
   return execFileSync('convert', [file, '-format', `%[hex:p{${x},${y}}]`, 'info:']).toString().trim().slice(0, 6);
+}
+
+// The window's page lives at a fixed port (its storage belongs to that origin). Another program
+// on this machine may hold that port for a while (any service given a free port by the system can
+// land on it); the host would then serve from another port and every origin check would fail for
+// a reason outside it. So wait until the port is free, and name the holder if it never is.
+const portIsFree = (port) =>
+  new Promise((resolve) => {
+    const probe = net.createServer();
+    probe.once('error', () => resolve(false));
+    probe.listen(port, '127.0.0.1', () => probe.close(() => resolve(true)));
+  });
+const appPort = Number(new URL(origin).port);
+for (let waited = 0; !(await portIsFree(appPort)); waited += 1) {
+  if (waited === 90) {
+    let holder = '';
+    try {
+      holder = execFileSync('ss', ['-ltnp', `sport = :${appPort}`]).toString();
+    } catch {
+      // ss is missing: say only that the port is taken
+    }
+    console.log(`# port ${appPort} is still held by another program after 90 s:\n${holder}`);
+    break;
+  }
+  if (waited === 0) console.log(`# port ${appPort} is in use; waiting for it to be free`);
+  await sleep(1000);
 }
 
 const driver = await startDriver({ ...process.env, APPDATA: appdata });
