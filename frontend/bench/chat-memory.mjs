@@ -18,7 +18,7 @@ import { io } from 'socket.io-client';
 import { chooseWorkspace, closeAll, MEMBER, OWNER, signInNewDevice } from '../e2e/lib/app.mjs';
 import { closeSharedBrowser, CHROMIUM, FLAGS } from '../e2e/lib/browser.mjs';
 import { processTree } from './lib/processes.mjs';
-import { api, LEGAL_DOMAIN, loadAverage, round1, startBenchApp } from './lib/benchApp.mjs';
+import { api, LEGAL_DOMAIN, loadAverage, longHistoryPageSize, round1, startBenchApp } from './lib/benchApp.mjs';
 
 const DURATION = Number(process.env.DURATION ?? 600);
 const IDLE = Number(process.env.IDLE ?? 60);
@@ -101,10 +101,8 @@ const describe = (label, s) =>
 /** The demo's long history among the team groups: the one whose second page still has more. */
 async function longGroup(page) {
   for (const chat of (await api(page, '/chats?is_group=true&type=team')).data ?? []) {
-    const first = await api(page, `/chats/${chat.id}/messages/cursor?direction=up`);
-    if (!first.meta?.has_more) continue;
-    const deep = await api(page, `/chats/${chat.id}/messages/cursor?direction=up&messageId=${first.data[first.data.length - 1].id}`);
-    if (deep.meta?.has_more) return { ...chat, pageSize: first.data.length };
+    const pageSize = await longHistoryPageSize(page, chat.id);
+    if (pageSize) return { ...chat, pageSize };
   }
   throw new Error('no team group with a long history in the demo');
 }

@@ -10,7 +10,7 @@ import { closeAll, OWNER } from '../e2e/lib/app.mjs';
 import { closeSharedBrowser } from '../e2e/lib/browser.mjs';
 import { buildClient, findDevserver, freePort, startDevserver } from '../e2e/lib/devserver.mjs';
 import { api, LEGAL_DOMAIN, memberAtChat } from '../e2e/tests/chat-steps.mjs';
-import { loadAverage } from './lib/benchApp.mjs';
+import { loadAverage, longHistoryPageSize } from './lib/benchApp.mjs';
 
 const RUNS = Number(process.env.RUNS ?? 5);
 const ONLY = process.env.ONLY;
@@ -66,11 +66,8 @@ async function biggestConversation(page) {
   // The demo's long history: the conversation whose newest page reaches furthest back is not
   // known from the list, so ask each for its second page and keep the one that still has more.
   for (const chat of all) {
-    const first = await api(page, `/chats/${chat.id}/messages/cursor?direction=up`);
-    if (!first.meta?.has_more) continue;
-    const oldest = first.data[first.data.length - 1].id;
-    const deep = await api(page, `/chats/${chat.id}/messages/cursor?direction=up&messageId=${oldest}`);
-    if (deep.meta?.has_more) return { ...chat, pageSize: first.data.length };
+    const pageSize = await longHistoryPageSize(page, chat.id);
+    if (pageSize) return { ...chat, pageSize };
   }
   throw new Error('no conversation with a long history in the demo');
 }

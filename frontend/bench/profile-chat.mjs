@@ -14,7 +14,7 @@ import { closeAll, OWNER } from '../e2e/lib/app.mjs';
 import { closeSharedBrowser } from '../e2e/lib/browser.mjs';
 import { FRONTEND, findDevserver, freePort, startDevserver } from '../e2e/lib/devserver.mjs';
 import { api, LEGAL_DOMAIN, memberAtChat } from '../e2e/tests/chat-steps.mjs';
-import { loadAverage, writeThreadHistory } from './lib/benchApp.mjs';
+import { loadAverage, longHistoryPageSize, writeThreadHistory } from './lib/benchApp.mjs';
 
 const scenario = process.argv[2] ?? 'events';
 const TOP = Number(process.argv[3] ?? 40);
@@ -122,10 +122,7 @@ function print() {
 async function longConversation(page) {
   for (const [query, chatType] of [['?is_group=true&type=team', 'groups'], ['?type=case', 'cases'], ['?is_group=false', 'chat']]) {
     for (const chat of (await api(page, `/chats${query}`)).data ?? []) {
-      const first = await api(page, `/chats/${chat.id}/messages/cursor?direction=up`);
-      if (!first.meta?.has_more) continue;
-      const deep = await api(page, `/chats/${chat.id}/messages/cursor?direction=up&messageId=${first.data[first.data.length - 1].id}`);
-      if (deep.meta?.has_more) return { ...chat, chatType };
+      if (await longHistoryPageSize(page, chat.id)) return { ...chat, chatType };
     }
   }
   throw new Error('no long conversation');

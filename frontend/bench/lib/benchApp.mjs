@@ -13,6 +13,8 @@ import { io } from 'socket.io-client';
 import { memberAtChat } from '../../e2e/tests/chat-steps.mjs';
 
 export { MEMBER, OWNER } from '../../e2e/lib/app.mjs';
+import { api } from '../../e2e/tests/chat-steps.mjs';
+
 export { api, LEGAL_DOMAIN } from '../../e2e/tests/chat-steps.mjs';
 
 /** Builds the client into a temporary folder and serves it from a fresh devserver with the demo. */
@@ -80,4 +82,15 @@ export async function writeThreadHistory(server, page, threadId, count) {
     socket.close();
   }
   return written;
+}
+
+/**
+ * The size of a conversation's newest page when its history reaches past its second page (the
+ * demo's long histories), else 0: how long a history is cannot be read from the list.
+ */
+export async function longHistoryPageSize(page, chatId) {
+  const first = await api(page, `/chats/${chatId}/messages/cursor?direction=up`);
+  if (!first.meta?.has_more) return 0;
+  const deep = await api(page, `/chats/${chatId}/messages/cursor?direction=up&messageId=${first.data[first.data.length - 1].id}`);
+  return deep.meta?.has_more ? first.data.length : 0;
 }
