@@ -63,6 +63,39 @@ const webkitFlags = execFileSync('pkg-config', ['--cflags', '--libs', 'webkit2gt
 execFileSync('cc', [path.join(path.dirname(new URL(import.meta.url).pathname), 'bare-view.c'), '-o', bareView, ...webkitFlags]);
 const load = () => os.loadavg()[0].toFixed(1);
 
+// What the page did between its navigation start and its first paint, on the page's clock:
+// the document, then every file it fetched (scripts, styles, fonts) in order, with the first
+// paint. Gaps between one file's end and the next one's start are the engine parsing and
+// running what came before (the next file is only asked for once that code runs).
+const pageTimeline = (session) =>
+  session.execute(`
+    const nav = performance.getEntriesByType('navigation')[0];
+    const paint = performance.getEntriesByName('first-contentful-paint')[0] || performance.getEntriesByName('first-paint')[0];
+    const files = performance.getEntriesByType('resource')
+      .filter((r) => !paint || r.startTime < paint.startTime)
+      .map((r) => ({ name: r.name.replace(location.origin, ''), start: r.startTime, end: r.responseEnd, bytes: r.encodedBodySize || 0 }));
+    return {
+      document: nav ? { end: nav.responseEnd, interactive: nav.domInteractive, loaded: nav.domContentLoadedEventEnd } : null,
+      files,
+      paint: paint ? paint.startTime : null,
+    };`);
+
+function printTimeline(label, timeline) {
+  if (!timeline) return;
+  const ms = (value) => `${value.toFixed(0).padStart(5)} ms`;
+  console.log(`  ${label}: page timeline of the median run (page clock, from navigation start)`);
+  if (timeline.document) console.log(`    ${ms(timeline.document.end)}  document received; DOM interactive at ${timeline.document.interactive.toFixed(0)} ms, content loaded at ${timeline.document.loaded.toFixed(0)} ms`);
+  for (const file of timeline.files) console.log(`    ${ms(file.start)} -> ${ms(file.end)}  ${file.name} (${(file.bytes / 1024).toFixed(1)} KB)`);
+  if (timeline.paint !== null) console.log(`    ${ms(timeline.paint)}  first contentful paint`);
+  const lastFile = timeline.files.reduce((last, file) => Math.max(last, file.end), 0);
+  if (timeline.paint !== null) {
+    console.log(
+      `    files before the paint: ${timeline.files.length}, ${(timeline.files.reduce((sum, f) => sum + f.bytes, 0) / 1024).toFixed(1)} KB as sent; ` +
+        `the last one in at ${lastFile.toFixed(0)} ms, painted ${(timeline.paint - lastFile).toFixed(0)} ms after it`,
+    );
+  }
+}
+
 // Cold start: a new process each time (warm file cache, existing data folder),
 // from asking WebKitWebDriver to launch it to the document's first contentful
 // paint on the page's own clock (the driver spawns it at once).
@@ -78,7 +111,7 @@ async function startToPaint(binary = exe) {
     );
     // The page's time origin is its navigation's start: what comes before it is the
     // process's own start-up, what comes after it is loading and drawing the page.
-    const result = { ms: paint.at - launchedAt, name: paint.name, navigation: paint.origin - launchedAt };
+    const result = { ms: paint.at - launchedAt, name: paint.name, navigation: paint.origin - launchedAt, timeline: await pageTimeline(session) };
     await session.close().catch(() => {});
     return result;
   } finally {
@@ -164,14 +197,19 @@ const bareTimes = [];
 const navigations = [];
 const bareNavigations = [];
 let paintName = '';
+const ourRuns = [];
+const bareRuns = [];
 // Alternating, so both see the same load.
 for (let i = 0; i < runs; i += 1) {
-  const { ms, name, navigation } = await startToPaint();
+  const run = await startToPaint();
+  const { ms, name, navigation } = run;
+  ourRuns.push(run);
   times.push(ms);
   navigations.push(navigation);
   paintName = name;
   const bareRun = await startToPaint(bareView);
   bareTimes.push(bareRun.ms);
+  bareRuns.push(bareRun);
   bareNavigations.push(bareRun.navigation);
 }
 console.log(
@@ -183,6 +221,9 @@ console.log(
   `  of which launch to the page's navigation start: median ${median(navigations).toFixed(0)} ms; ` +
     `bare view ${median(bareNavigations).toFixed(0)} ms`,
 );
+const medianRun = (list) => [...list].sort((a, b) => a.ms - b.ms)[Math.floor((list.length - 1) / 2)];
+printTimeline('ours', medianRun(ourRuns).timeline);
+printTimeline('bare view', medianRun(bareRuns).timeline);
 
 // Idle memory: the host started normally, left alone for 10 s; then the bare view the same way.
 async function idlePss(binary, label) {

@@ -56,16 +56,16 @@ export function fullDateTime(date: Date, language: DateLanguage, showHijri: bool
 }
 
 const startOfDay = (date: Date) => new Date(date.getFullYear(), date.getMonth(), date.getDate()).getTime();
-const weekday: Record<DateLanguage, Intl.DateTimeFormat> = {
-  ar: new Intl.DateTimeFormat('ar', { weekday: 'long' }),
-  en: new Intl.DateTimeFormat('en', { weekday: 'short' }),
-};
+// Made on first use, like the calendar formatter: locale data the sign-in view never needs.
+const weekdayFormats: Partial<Record<DateLanguage, Intl.DateTimeFormat>> = {};
+const weekday = (language: DateLanguage) =>
+  (weekdayFormats[language] ??= new Intl.DateTimeFormat(language, { weekday: language === 'ar' ? 'long' : 'short' }));
 
 /** The short time beside a list row: the clock today, the weekday within the last week, else the date. */
 export function listTime(date: Date, language: DateLanguage, showHijri: boolean, now: Date = new Date()): string {
   const days = Math.round((startOfDay(now) - startOfDay(date)) / 86_400_000);
   if (days <= 0) return clockTime(date, language);
-  if (days < 7) return weekday[language].format(date);
+  if (days < 7) return weekday(language).format(date);
   return numericDate(date, language, showHijri);
 }
 

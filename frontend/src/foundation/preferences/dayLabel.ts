@@ -15,18 +15,21 @@ const WEEKDAYS: Record<Language, string[]> = {
   en: ['Sunday', 'Monday', 'Tuesday', 'Wednesday', 'Thursday', 'Friday', 'Saturday'],
 };
 
-const hijriFormat = new Intl.DateTimeFormat('en-u-ca-islamic-umalqura-nu-latn', {
-  day: 'numeric',
-  month: 'numeric',
-  year: 'numeric',
-  timeZone: 'UTC',
-});
+// Made on first use: building it loads the engine's calendar data, which the sign-in view never needs.
+let hijriFormat: Intl.DateTimeFormat | undefined;
+const hijriFormatter = () =>
+  (hijriFormat ??= new Intl.DateTimeFormat('en-u-ca-islamic-umalqura-nu-latn', {
+    day: 'numeric',
+    month: 'numeric',
+    year: 'numeric',
+    timeZone: 'UTC',
+  }));
 
 /** Day, month and year of a local calendar day in the Umm al-Qura calendar. */
 export function hijriParts(date: Date): { day: number; month: number; year: number } {
   // Format the local calendar day at noon UTC so the time zone cannot move it.
   const day = new Date(Date.UTC(date.getFullYear(), date.getMonth(), date.getDate(), 12));
-  const parts = hijriFormat.formatToParts(day);
+  const parts = hijriFormatter().formatToParts(day);
   const value = (type: string) => Number(parts.find((part) => part.type === type)?.value);
   return { day: value('day'), month: value('month'), year: value('year') };
 }
