@@ -90,13 +90,42 @@ async function sample(browser) {
   await sleep(2000);
   const collected = await readings();
   const metric = (name) => metrics.find((entry) => entry.name === name)?.value ?? NaN;
-  return { raw, collected, heapMB: round1(metric('JSHeapUsedSize') / 1048576), nodes: metric('Nodes'), listeners: metric('JSEventListeners') };
+  return { raw, collected, heapMB: round1(metric('JSHeapUsedSize') / 1048576), nodes: metric('Nodes'), listeners: metric('JSEventListeners'), census: await census(browser.page) };
 }
+
+/**
+ * Where the DOM nodes are: those in the document by region (the renderer's node count also holds
+ * nodes no longer in the document that the collector has not freed yet).
+ */
+const census = (page) =>
+  page.evaluate(() => {
+    const count = (root) => {
+      if (!root) return 0;
+      let n = 0;
+      const walker = document.createTreeWalker(root, NodeFilter.SHOW_ALL);
+      while (walker.nextNode()) n += 1;
+      return n + 1;
+    };
+    const timeline = document.querySelector('[data-testid="message-timeline"]');
+    const rows = [...document.querySelectorAll('[data-testid="timeline-message"]')];
+    const list = document.querySelector('[data-testid="conversation-list"]');
+    return {
+      document: count(document),
+      head: count(document.head),
+      timeline: count(timeline),
+      rows: rows.length,
+      perRow: rows.length ? Math.round(rows.reduce((sum, row) => sum + count(row), 0) / rows.length) : 0,
+      list: count(list),
+      outsideRoot: [...document.body.children].filter((child) => child.id !== 'root').reduce((sum, child) => sum + count(child), 0),
+    };
+  });
+
+const where = (c) => `in the document ${c.document}: timeline ${c.timeline} (${c.rows} rows, ${c.perRow} nodes each), list ${c.list}, head ${c.head}, outside the app's root ${c.outsideRoot}`;
 
 const describe = (label, s) =>
   `${label}: private ${mb(s.raw.uss)} MB as found, ${mb(s.collected.uss)} MB after GC; PSS ${mb(s.raw.total)} / ${mb(s.collected.total)} MB (${s.collected.processes} processes: ${s.collected.byType
     .map((p) => `${p.type} ${mb(p.pss)}`)
-    .join(', ')}); JS heap after GC ${s.heapMB} MB, DOM nodes ${s.nodes}, listeners ${s.listeners} (load average ${loadAverage()})`;
+    .join(', ')}); JS heap after GC ${s.heapMB} MB, DOM nodes ${s.nodes} (${where(s.census)}), listeners ${s.listeners} (load average ${loadAverage()})`;
 
 /** The demo's long history among the team groups: the one whose second page still has more. */
 async function longGroup(page) {
@@ -214,7 +243,7 @@ try {
     if (second % SAMPLE_EVERY === 0 && second < DURATION) {
       const now = await sample(appBrowser);
       samples.push({ at: second, ...now });
-      console.log(`  +${second} s: private ${mb(now.raw.uss)} MB as found, ${mb(now.collected.uss)} MB after GC; PSS ${mb(now.raw.total)} / ${mb(now.collected.total)} MB; JS heap ${now.heapMB} MB, DOM nodes ${now.nodes} (load average ${loadAverage()})`);
+      console.log(`  +${second} s: private ${mb(now.raw.uss)} MB as found, ${mb(now.collected.uss)} MB after GC; PSS ${mb(now.raw.total)} / ${mb(now.collected.total)} MB; JS heap ${now.heapMB} MB, DOM nodes ${now.nodes} (${where(now.census)}) (load average ${loadAverage()})`);
     }
   }
   await page.waitForFunction((n) => document.querySelectorAll('[data-testid="timeline-message"]').length > 0 && Number(document.querySelector('[data-testid="message-timeline"]')?.dataset.loaded) >= n, loaded + sent, { timeout: 30_000 }).catch(() => {});

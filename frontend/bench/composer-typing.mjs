@@ -13,6 +13,7 @@
 // whose keydown → next paint took 16 ms or more (8 ms steps).
 // Usage (from frontend/): node bench/composer-typing.mjs
 //   CHARS=150   keys typed per side and round      ROUNDS=2   floor / composer rounds, alternated
+//   QUIET=1     no messages arrive (the composer's own cost, to tell it from the arrivals')
 //   KELVORA_DEVSERVER=path or KELVORA_BUILD_DIR=dir picks a devserver build
 import { io } from 'socket.io-client';
 import { closeAll, MEMBER, OWNER } from '../e2e/lib/app.mjs';
@@ -109,7 +110,7 @@ async function longGroup(page) {
 /** Another member writing into the group: one message every 200 to 500 ms until stopped; the number sent. */
 function startWriting(server, cookie, workspaceId, chatId) {
   const socket = io(server.origin, { path: '/socket.io', transports: ['websocket'], auth: { 'x-workspace-id': String(workspaceId) }, extraHeaders: { cookie, origin: server.origin } });
-  let stopped = false;
+  let stopped = Boolean(process.env.QUIET);
   let sent = 0;
   const done = new Promise((resolve, reject) => {
     socket.once('connect_error', reject);

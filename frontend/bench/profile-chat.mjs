@@ -5,12 +5,15 @@
 //   events: 1,000 "chat:message:new" into the open long conversation
 //   open:   clicks on the long conversation, nothing cached (5 times)
 //   thread: clicks on a thread of 2,000 messages, nothing cached (5 times)
+//   typing: 150 keys typed into the composer of the open long conversation while another member
+//           writes into it (one message every 200 to 500 ms; QUIET=1 types with no messages arriving)
 // Prints the heaviest functions by self and by inclusive time, and the trace's top-level tasks by kind.
 import { spawnSync } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { closeAll, OWNER } from '../e2e/lib/app.mjs';
+import { io } from 'socket.io-client';
+import { closeAll, MEMBER, OWNER } from '../e2e/lib/app.mjs';
 import { closeSharedBrowser } from '../e2e/lib/browser.mjs';
 import { FRONTEND, findDevserver, freePort, startDevserver } from '../e2e/lib/devserver.mjs';
 import { api, LEGAL_DOMAIN, memberAtChat } from '../e2e/tests/chat-steps.mjs';
@@ -72,11 +75,20 @@ function summarise(profile, into) {
 function traceSummary(events, into) {
   const main = events.find((event) => event.name === 'thread_name' && event.args?.name === 'CrRendererMain');
   const onMain = events.filter((event) => main && event.pid === main.pid && event.tid === main.tid && event.ph === 'X');
-  for (const event of onMain) into.byName.set(event.name, (into.byName.get(event.name) ?? 0) + (event.dur ?? 0) / 1000);
+  for (const event of onMain) {
+    // Event dispatch by the event's type (keydown, input, ...): which of them holds the time.
+    const name = event.name === 'EventDispatch' && event.args?.data?.type ? `EventDispatch ${event.args.data.type}` : event.name;
+    into.byName.set(name, (into.byName.get(name) ?? 0) + (event.dur ?? 0) / 1000);
+  }
   for (const event of onMain) if (event.name === 'RunTask' || event.name === 'ThreadControllerImpl::RunTask') into.tasks.push(event.dur / 1000);
+  // How much each layout and style pass had to redo: a small change that lays out the whole page shows here.
+  for (const event of onMain) {
+    if (event.name === 'Layout' && event.args?.beginData) into.layouts.push({ dur: event.dur / 1000, dirty: event.args.beginData.dirtyObjects, total: event.args.beginData.totalObjects });
+    if (event.name === 'UpdateLayoutTree' && event.args?.elementCount !== undefined) into.styles.push({ dur: event.dur / 1000, elements: event.args.elementCount });
+  }
 }
 
-const totals = { total: 0, self: new Map(), inclusive: new Map(), byName: new Map(), tasks: [], callers: new Map() };
+const totals = { total: 0, self: new Map(), inclusive: new Map(), byName: new Map(), tasks: [], callers: new Map(), layouts: [], styles: [] };
 
 /** Runs `run` under the CPU profiler and the trace; the figures add up over calls. */
 async function profiled(page, run) {
@@ -105,6 +117,10 @@ function print() {
   console.log('main thread trace events by name (ms, nested ones counted inside their parents too):');
   for (const entry of top(totals.byName, 25)) console.log(row(entry));
   console.log(`tasks over 50 ms: ${totals.tasks.filter((d) => d > 50).length}, over 33 ms: ${totals.tasks.filter((d) => d > 33).length}, longest ${Math.max(0, ...totals.tasks).toFixed(1)} ms`);
+  const middle = (list) => [...list].sort((a, b) => a - b)[list.length >> 1] ?? 0;
+  console.log(
+    `layout passes: ${totals.layouts.length}, ${totals.layouts.reduce((sum, l) => sum + l.dur, 0).toFixed(1)} ms, objects laid out per pass median ${middle(totals.layouts.map((l) => l.dirty))} of ${middle(totals.layouts.map((l) => l.total))}, most ${Math.max(0, ...totals.layouts.map((l) => l.dirty))}; style passes: ${totals.styles.length}, ${totals.styles.reduce((sum, l) => sum + l.dur, 0).toFixed(1)} ms, elements restyled per pass median ${middle(totals.styles.map((l) => l.elements))}, most ${Math.max(0, ...totals.styles.map((l) => l.elements))}`,
+  );
   console.log('self time:');
   for (const entry of top(totals.self)) console.log(row(entry));
   console.log('inclusive time:');
@@ -179,6 +195,14 @@ const clientDir = process.env.CLIENT_DIR ?? mkdtempSync(join(tmpdir(), 'kelvora-
 if (!process.env.CLIENT_DIR) buildReadable(`http://127.0.0.1:${port}`, clientDir);
 const server = await startDevserver({ binary: process.env.KELVORA_DEVSERVER ?? findDevserver(), port, clientDir });
 try {
+  let writer;
+  if (scenario === 'typing' && !process.env.QUIET) {
+    const sender = await memberAtChat(server, MEMBER);
+    const cookie = (await sender.page.context().cookies()).map((entry) => `${entry.name}=${entry.value}`).join('; ');
+    const workspaceId = await sender.page.evaluate(() => JSON.parse(localStorage.getItem('workspace') ?? 'null')?.id);
+    await sender.browser.close();
+    writer = io(server.origin, { path: '/socket.io', transports: ['websocket'], auth: { 'x-workspace-id': String(workspaceId) }, extraHeaders: { cookie, origin: server.origin } });
+  }
   const { page } = await memberAtChat(server, OWNER);
   const me = (await api(page, '/profile/my-info')).data;
   const chat = await longConversation(page);
@@ -212,6 +236,30 @@ try {
       times.push(await profiled(page, () => clickToPaint(page, `[data-testid="thread-row"][data-id="${threadId}"]`, `[data-testid="thread-pane"][data-conversation-id="${threadId}"]`)));
     }
     console.log(`thread open times under the profiler: ${times.map((t) => t.toFixed(0)).join(', ')} ms`);
+    print();
+  } else if (scenario === 'typing') {
+    await page.goto(`${server.origin}/w/${LEGAL_DOMAIN}/chat?chatId=${chat.id}&chatType=${chat.chatType}`);
+    await page.locator('[data-testid="timeline-message"]').first().waitFor();
+    const composer = page.locator('[data-testid="composer"] [contenteditable="true"]');
+    await composer.click();
+    await sleep(1500);
+    let writing = Boolean(writer);
+    const written = (async () => {
+      for (let n = 1; writing; n += 1) {
+        writer.emit('chat:message:send', { chatId: String(chat.id), content: `<p>Profile message ${n}</p>`, attachmentsIds: [], tempMessageId: `profile_${n}`, mentionedWorkspaceMembers: [], mentionedRoleIds: [], mentionEveryone: false, checklist: [] });
+        await sleep(200 + Math.random() * 300);
+      }
+    })();
+    await profiled(page, async () => {
+      const text = 'the quick brown fox jumps over the lazy dog ';
+      for (let i = 0; i < 150; i += 1) {
+        await page.keyboard.type(text[i % text.length]);
+        await sleep(80 + Math.random() * 80);
+      }
+    });
+    writing = false;
+    await written;
+    writer?.close();
     print();
   }
 } finally {

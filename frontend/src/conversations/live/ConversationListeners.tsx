@@ -1,6 +1,6 @@
 import { useCallback, useRef } from 'react';
 import { useLocation } from 'react-router';
-import { notifyManager, useQueryClient } from '@tanstack/react-query';
+import { useQueryClient } from '@tanstack/react-query';
 import { openConversationId, useActiveConversation } from '../model/activeConversation';
 import { readJson, StorageKeys } from '../../foundation/preferences/localStore';
 import { useNotificationPrefs } from '../../foundation/preferences/notificationPrefs';
@@ -11,6 +11,7 @@ import { useModalStack } from '../../foundation/shell/modalStack';
 import type { SessionEntry } from '../../session/session';
 import { nextFrame, type EventSource } from '../../realtime/listenerSets';
 import { useConnectionEvents } from '../../realtime/useConnectionEvents';
+import { applyWithAfterEvents } from './afterEvents';
 import type { ListenerContext } from './context';
 import type { IncomingMessage } from './incoming';
 import { playMessageSound } from './messageSound';
@@ -55,8 +56,9 @@ export function ConversationListeners({ onIncoming }: { onIncoming?: (message: I
       translate: (key) => translate(key),
     };
     // A burst of events (a busy group, catching up after a reconnect) is applied once per frame,
-    // with one round of query notifications, so the view redraws once rather than per event.
-    return attachRootListenerSets(source, ctx, { schedule: nextFrame, batch: (work) => notifyManager.batch(work) });
+    // with one round of query notifications, so the view redraws once rather than per event; what
+    // the open timeline does about them (its read report) joins that same round.
+    return attachRootListenerSets(source, ctx, { schedule: nextFrame, batch: applyWithAfterEvents });
   }, [client]);
   useConnectionEvents(attach);
 

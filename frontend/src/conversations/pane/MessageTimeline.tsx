@@ -1,7 +1,9 @@
 import { forwardRef, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Virtuoso, type ScrollerProps, type VirtuosoHandle } from 'react-virtuoso';
-import { useTimelineQuery, type TimelineSource } from '../model/messageTimeline';
+import { useQueryClient } from '@tanstack/react-query';
+import { afterRealtimeEvents } from '../live/afterEvents';
+import { timelineQuery, useTimelineQuery, type TimelineSource } from '../model/messageTimeline';
 import { firstUnreadMessage, isUnreadFor, visibleMessages } from '../model/timeline';
 import { idText, type ChatMessage, type Conversation, type ConversationChatType } from '../model/types';
 import { smoothScroll } from '../../foundation/ui/motion';
@@ -41,6 +43,8 @@ interface TimelineContext {
   top?: ReactNode;
   hasOlder: boolean;
   olderFailed: boolean;
+  /** Whether the marker is in the scroll area's view: its spinner turns only then. */
+  markerInView: boolean;
   setMarker: (element: HTMLDivElement | null) => void;
   retryOlder: () => void;
   label: string;
@@ -65,7 +69,9 @@ function OlderMarker({ context }: { context?: TimelineContext }) {
         </div>
       ) : (
         <span role="status" aria-label={context.label}>
-          <Spinner className="size-5 text-primary" />
+          {/* Out of view the spinner is left out: a turning one keeps the page drawing frames, and
+              every keypress then waits for the next of them. */}
+          {context.markerInView ? <Spinner className="size-5 text-primary" /> : <span className="block size-5" />}
         </span>
       )}
     </div>
@@ -221,6 +227,21 @@ export function MessageTimeline({ conversationId, chatType, conversation, member
   useEffect(() => {
     if (showAtBottom && !jumpedAway.current) reading.reportNewest();
   }, [newestKey, showAtBottom, reading]);
+  // Messages that arrive while the member is at the bottom are reported with their own batch, from
+  // the cache, so the view redraws once for both (the effect above then finds nothing new).
+  const client = useQueryClient();
+  const atBottomNow = useRef(showAtBottom);
+  atBottomNow.current = showAtBottom;
+  useEffect(() => {
+    let seen: unknown;
+    return afterRealtimeEvents(() => {
+      const cached = client.getQueryData(timelineQuery(conversationId, source).queryKey);
+      // Batches that left this timeline alone change nothing to report.
+      if (cached === seen) return;
+      seen = cached;
+      if (atBottomNow.current && !jumpedAway.current) reading.reportNewestOf(visibleMessages(cached));
+    });
+  }, [client, conversationId, source, reading]);
 
   // The older-page marker asks for a page when it comes wholly into the scroll area, and again
   // after a page arrived while it is still there. A failed page is not asked again until the
@@ -250,6 +271,19 @@ export function MessageTimeline({ conversationId, chatType, conversation, member
     observer.observe(markerEl);
     return () => observer.disconnect();
   }, [markerEl, scroller, armed, requestOlder]);
+  const [markerInView, setMarkerInView] = useState(true);
+  useEffect(() => {
+    if (!markerEl || !scroller) return;
+    const observer = new IntersectionObserver(
+      (entries) => {
+        const entry = entries[entries.length - 1];
+        if (entry) setMarkerInView(entry.isIntersecting);
+      },
+      { root: scroller },
+    );
+    observer.observe(markerEl);
+    return () => observer.disconnect();
+  }, [markerEl, scroller]);
   const pageCount = data?.pages.length ?? 0;
   useEffect(() => {
     if (paging.current.visible && armed) requestOlder(false);
@@ -298,6 +332,7 @@ export function MessageTimeline({ conversationId, chatType, conversation, member
           top,
           hasOlder: !!hasNextPage,
           olderFailed: isFetchNextPageError && !isFetchingNextPage,
+          markerInView,
           setMarker: setMarkerEl,
           retryOlder,
           label: t('Chat.pane.loadingOlder'),

@@ -25,6 +25,11 @@ export interface ReadReporting {
   observeIn: (root: HTMLElement | null) => (() => void) | undefined;
   /** The member is at the bottom: the newest loaded message counts as read. */
   reportNewest: () => void;
+  /**
+   * The same with the messages as the cache holds them now, before the view has drawn them: used
+   * right after realtime events, so the report joins their redraw instead of causing another.
+   */
+  reportNewestOf: (loaded: ChatMessage[]) => void;
 }
 
 /**
@@ -41,8 +46,8 @@ export function useReadReporting({ conversationId, chatType, conversation, messa
 
   return useMemo(() => {
     const kind = kindOfChatType(chatType);
-    const report = (message: ChatMessage) => {
-      const { messages: loaded, conversation: record } = latest.current;
+    const report = (message: ChatMessage, loaded = latest.current.messages) => {
+      const { conversation: record } = latest.current;
       const decision = readReportFor(message, lastReported.current, loaded, record?.unread_count ?? 0);
       if (!decision) return;
       lastReported.current = message;
@@ -54,6 +59,12 @@ export function useReadReporting({ conversationId, chatType, conversation, messa
         console.warn('Failed to lower the unread counters', error);
       }
       reportReadAll({ chatId: record?.chat_id ? idText(record.chat_id) : conversationId, messageId: decision.messageId });
+    };
+
+    const reportNewestOf = (loaded: ChatMessage[]) => {
+      const newest = loaded[loaded.length - 1];
+      if (!newest || idText(newest.id) === '' || idText(newest.id) === idText(lastReported.current?.id)) return;
+      report(newest, loaded);
     };
 
     const byKey = (element: Element) => {
@@ -81,7 +92,7 @@ export function useReadReporting({ conversationId, chatType, conversation, messa
               .map((entry) => byKey(entry.target))
               .filter((message): message is ChatMessage => !!message)
               .sort((a, b) => (Date.parse(a.created_at ?? '') || 0) - (Date.parse(b.created_at ?? '') || 0));
-            seen.forEach(report);
+            seen.forEach((message) => report(message));
             entries.filter((entry) => !entry.target.isConnected).forEach((entry) => next.unobserve(entry.target));
           },
           { root, threshold: [VISIBLE_SHARE] },
@@ -93,12 +104,8 @@ export function useReadReporting({ conversationId, chatType, conversation, messa
           if (observer.current === next) observer.current = null;
         };
       },
-      reportNewest() {
-        const loaded = latest.current.messages;
-        const newest = loaded[loaded.length - 1];
-        if (!newest || idText(newest.id) === '' || idText(newest.id) === idText(lastReported.current?.id)) return;
-        report(newest);
-      },
+      reportNewest: () => reportNewestOf(latest.current.messages),
+      reportNewestOf,
     };
   }, [client, conversationId, chatType, memberId]);
 }
