@@ -20,7 +20,8 @@ Connection::Connection(std::shared_ptr<ServerState> server, beast::tcp_stream st
 void Connection::start(HttpRequest request) {
     const auto& o = server_->options;
     ws_.read_message_max(o.max_payload);
-    ws_.auto_fragment(false);
+    beast::error_code ignored;
+    ws_.next_layer().next_layer().socket().non_blocking(true, ignored);
     websocket::stream_base::timeout t{};
     t.handshake_timeout = std::chrono::seconds(10);
     t.idle_timeout = websocket::stream_base::none();  // Engine.IO pings decide liveness
@@ -214,22 +215,83 @@ void Connection::send(const Frames& frames) {
     });
 }
 
+// A server frame: FIN, the opcode, the payload length; never masked.
+static std::size_t frame_header(std::array<unsigned char, 10>& h, const Frame& frame) {
+    const std::uint64_t n = frame.data->size();
+    h[0] = 0x80 | (frame.binary ? 0x2 : 0x1);
+    if (n < 126) {
+        h[1] = static_cast<unsigned char>(n);
+        return 2;
+    }
+    if (n <= 0xFFFF) {
+        h[1] = 126;
+        h[2] = static_cast<unsigned char>(n >> 8);
+        h[3] = static_cast<unsigned char>(n);
+        return 4;
+    }
+    h[1] = 127;
+    for (int i = 0; i < 8; ++i) h[2 + i] = static_cast<unsigned char>(n >> (56 - 8 * i));
+    return 10;
+}
+
+// Writes what is queued straight to the socket: each frame's small header beside the shared
+// encoded payload, as many frames as one system call takes (Asio hands at most 64 buffers to one
+// call). The kernel usually takes it all at once; only what it leaves waits for writability.
 void Connection::do_write() {
+    if (!ws_.is_open()) {  // beast has a close frame out or on its way: nothing may follow it
+        queue_.clear();
+        writing_ = false;
+        return;
+    }
     writing_ = true;
-    auto frame = queue_.front().data;
-    ws_.binary(queue_.front().binary);
-    ws_.async_write(net::buffer(*frame), [self = shared_from_this(), frame](beast::error_code ec, std::size_t) {
-        self->queue_.pop_front();
-        if (ec) {
-            self->writing_ = false;
-            return self->teardown("transport error");
-        }
-        if (!self->queue_.empty()) return self->do_write();
-        self->writing_ = false;
-        if (self->closing_) {
-            self->ws_.async_close(websocket::close_code::normal, [self](beast::error_code) {});
-        }
+    if (!ws_.next_layer().may_write([self = shared_from_this()] { self->do_write(); })) return;
+    if (queue_.empty()) return on_written({}, 0);  // emptied by a close while waiting for beast
+    constexpr std::size_t kMaxFrames = 32;
+    inflight_.clear();
+    buffers_.clear();
+    while (!queue_.empty() && inflight_.size() < kMaxFrames) {
+        inflight_.push_back(std::move(queue_.front()));
+        queue_.pop_front();
+    }
+    headers_.resize(inflight_.size());
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < inflight_.size(); ++i) {
+        const auto& payload = *inflight_[i].data;
+        buffers_.emplace_back(headers_[i].data(), frame_header(headers_[i], inflight_[i]));
+        if (!payload.empty()) buffers_.emplace_back(payload.data(), payload.size());
+    }
+    for (const auto& b : buffers_) total += b.size();
+    auto& socket = ws_.next_layer().next_layer().socket();
+    beast::error_code ec;
+    std::size_t sent = socket.send(buffers_, 0, ec);  // the socket is non-blocking: never waits
+    if (ec && ec != net::error::would_block && ec != net::error::try_again) {
+        // Reported from the strand's queue, not from inside whoever queued the frame.
+        return net::post(ws_.get_executor(), [self = shared_from_this(), ec] { self->on_written(ec, 0); });
+    }
+    if (ec) sent = 0;
+    if (sent == total) return on_written({}, sent);
+    // The rest goes out when the socket can take it; beast's own writes wait for it meanwhile.
+    while (sent >= buffers_.front().size()) {
+        sent -= buffers_.front().size();
+        buffers_.erase(buffers_.begin());
+    }
+    buffers_.front() += sent;
+    ws_.next_layer().raw_started();
+    net::async_write(socket, buffers_, [self = shared_from_this()](beast::error_code e, std::size_t n) {
+        self->ws_.next_layer().raw_finished();
+        self->on_written(e, n);
     });
+}
+
+void Connection::on_written(beast::error_code ec, std::size_t) {
+    inflight_.clear();
+    if (ec) {
+        writing_ = false;
+        return teardown("transport error");
+    }
+    if (!queue_.empty()) return do_write();
+    writing_ = false;
+    if (closing_) ws_.async_close(websocket::close_code::normal, [self = shared_from_this()](beast::error_code) {});
 }
 
 void Connection::namespace_disconnect(const std::string& nsp) {
@@ -259,8 +321,7 @@ void Connection::close(const std::string& reason) {
 void Connection::teardown(const std::string& reason) {
     if (closing_ && sockets_.empty()) return;
     closing_ = true;
-    queue_.clear();
-    if (writing_) queue_.push_back(Frame{std::make_shared<const std::string>()});  // the frame in flight stays owned
+    queue_.clear();  // frames on the wire stay owned by inflight_ until their write completes
     ping_timer_.cancel();
     connect_timer_.cancel();
     auto sockets = std::move(sockets_);

@@ -9,8 +9,10 @@
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/websocket/stream.hpp>
 
+#include <array>
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -99,6 +101,109 @@ private:
     std::unordered_map<std::string, std::set<std::string>> socket_rooms_;  // socket id -> rooms
 };
 
+// The WebSocket's transport. Beast reads through it and writes its own frames through it (the
+// handshake answer, pongs, close frames); the connection writes its data frames straight to the
+// socket, several in one system call. The gate keeps the two writers from interleaving: a write of
+// one side starts only once the other side's write has gone out whole. Strand only.
+class WriteGate {
+public:
+    using executor_type = boost::beast::tcp_stream::executor_type;
+    explicit WriteGate(boost::beast::tcp_stream&& stream) : stream_(std::move(stream)) {}
+    WriteGate(WriteGate&&) = default;
+    ~WriteGate() {
+        if (alive_) *alive_ = false;
+    }
+    executor_type get_executor() noexcept { return stream_.get_executor(); }
+    boost::beast::tcp_stream& next_layer() noexcept { return stream_; }
+
+    template <class MutableBuffers, class Handler>
+    auto async_read_some(const MutableBuffers& buffers, Handler&& handler) {
+        return stream_.async_read_some(buffers, std::forward<Handler>(handler));
+    }
+
+    // Beast's writes. One that arrives while the connection's write is on the wire waits for it.
+    template <class ConstBuffers, class Handler>
+    void async_write_some(const ConstBuffers& buffers, Handler&& handler) {
+        auto op = std::make_shared<BeastWrite<ConstBuffers, std::decay_t<Handler>>>(this, buffers,
+                                                                                   std::forward<Handler>(handler));
+        if (raw_writing_) {
+            deferred_beast_ = [op] { op->start(); };
+            return;
+        }
+        op->start();
+    }
+
+    // The connection's side: whether it may write now. When it may not, `resume` runs once beast's
+    // write has gone out.
+    bool may_write(std::function<void()> resume) {
+        if (!beast_writing_) return true;
+        resume_raw_ = std::move(resume);
+        return false;
+    }
+    void raw_started() { raw_writing_ = true; }
+    void raw_finished() {
+        raw_writing_ = false;
+        if (auto deferred = std::move(deferred_beast_)) {
+            deferred_beast_ = nullptr;
+            deferred();
+        }
+    }
+
+private:
+    template <class ConstBuffers, class Handler>
+    struct BeastWrite : std::enable_shared_from_this<BeastWrite<ConstBuffers, Handler>> {
+        BeastWrite(WriteGate* g, const ConstBuffers& b, Handler&& h) : gate(g), buffers(b), handler(std::move(h)) {}
+        void start() {
+            gate->beast_writing_ = true;
+            gate->stream_.async_write_some(buffers, Done{this->shared_from_this()});
+        }
+        struct Done {
+            std::shared_ptr<BeastWrite> op;
+            using executor_type = boost::asio::associated_executor_t<Handler, WriteGate::executor_type>;
+            executor_type get_executor() const noexcept {
+                return boost::asio::get_associated_executor(op->handler, op->gate->get_executor());
+            }
+            void operator()(boost::beast::error_code ec, std::size_t n) {
+                WriteGate* gate = op->gate;
+                gate->beast_writing_ = false;
+                auto handler = std::move(op->handler);
+                auto alive = gate->alive_;  // the handler may end the connection
+                op.reset();
+                // A composed write of beast continues from inside its handler; only once it has
+                // not, its frame is whole and the connection may write.
+                handler(ec, n);
+                if (!*alive) return;
+                if (!gate->beast_writing_ && gate->resume_raw_) {
+                    auto resume = std::move(gate->resume_raw_);
+                    gate->resume_raw_ = nullptr;
+                    resume();
+                }
+            }
+        };
+        WriteGate* gate;
+        ConstBuffers buffers;
+        Handler handler;
+    };
+
+    boost::beast::tcp_stream stream_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    bool beast_writing_ = false;
+    bool raw_writing_ = false;
+    std::function<void()> deferred_beast_;
+    std::function<void()> resume_raw_;
+};
+
+inline void teardown(boost::beast::role_type role, WriteGate& gate, boost::beast::error_code& ec) {
+    using boost::beast::websocket::teardown;
+    teardown(role, gate.next_layer(), ec);
+}
+
+template <class TeardownHandler>
+void async_teardown(boost::beast::role_type role, WriteGate& gate, TeardownHandler&& handler) {
+    using boost::beast::websocket::async_teardown;
+    async_teardown(role, gate.next_layer(), std::forward<TeardownHandler>(handler));
+}
+
 class Connection final : public std::enable_shared_from_this<Connection> {
 public:
     Connection(std::shared_ptr<ServerState> server, boost::beast::tcp_stream stream, Handshake handshake);
@@ -116,6 +221,7 @@ private:
     void do_read();
     void on_read(boost::beast::error_code ec, std::size_t bytes);
     void do_write();
+    void on_written(boost::beast::error_code ec, std::size_t bytes);
     void handle_message(std::string_view text);
     void handle_attachment(std::string bytes);
     void dispatch(SioPacket& packet);
@@ -125,7 +231,7 @@ private:
     void teardown(const std::string& reason);
 
     std::shared_ptr<ServerState> server_;
-    boost::beast::websocket::stream<boost::beast::tcp_stream> ws_;
+    boost::beast::websocket::stream<WriteGate> ws_;
     boost::beast::flat_buffer buffer_;
     Handshake handshake_;
     std::string sid_;
@@ -133,6 +239,10 @@ private:
     boost::asio::steady_timer connect_timer_;
     bool awaiting_pong_ = false;
     std::deque<Frame> queue_;
+    // Frames of the write on the wire, their WebSocket headers and the buffers naming both.
+    std::vector<Frame> inflight_;
+    std::vector<std::array<unsigned char, 10>> headers_;
+    std::vector<boost::asio::const_buffer> buffers_;
     // A BINARY_EVENT / BINARY_ACK waiting for its attachments, and those received so far.
     std::optional<SioPacket> partial_;
     std::vector<std::string> attachments_;

@@ -263,3 +263,55 @@ describe('heartbeat and limits', () => {
     assert.notEqual(code, 1000);
   });
 });
+
+describe('writing to a client that falls behind', () => {
+  // A fixture of its own whose pings stay away: this client stops reading for a while.
+  let slow;
+  before(async () => {
+    slow = await spawnListening(executable('socketio-fixture'), ['--port', '0', '--ping-interval', '60000', '--ping-timeout', '60000']);
+  });
+  after(async () => {
+    if (slow) await stopChild(slow.child);
+  });
+
+  it('keeps every frame whole and in order, and answers a WebSocket ping between them', async () => {
+    const ws = new WebSocket(`ws://127.0.0.1:${slow.port}/socket.io/?EIO=4&transport=websocket`);
+    const texts = [];
+    let wanted = Infinity;
+    let done;
+    const all = new Promise((resolve) => { done = resolve; });
+    ws.on('message', (data, isBinary) => {
+      const f = isBinary ? '' : data.toString();
+      if (f[0] === '0') return ws.send('40');
+      if (!f.startsWith('42["message-back"')) return;
+      texts.push(JSON.parse(f.slice(2))[1]);
+      if (texts.length === wanted) done();
+    });
+    await once(ws, 'open');
+    await new Promise((resolve) => ws.on('message', (d) => d.toString().startsWith('40') && resolve()));
+    // Payloads with 7-bit, 16-bit and 64-bit WebSocket lengths; about 24 MB in all, more than the
+    // socket buffers hold while the client reads nothing, so the server's writes stall half-way.
+    const sizes = [10, 999_960, 300, 999_960, 70_000, 999_960];
+    const sent = [];
+    for (let i = 0; i < 48; i++) sent.push(`${i}:${String.fromCharCode(97 + (i % 26)).repeat(sizes[i % sizes.length])}`);
+    ws.pause();
+    const pong = once(ws, 'pong');
+    // The first half goes out whole before the ping: the server reaches the ping, and owes its
+    // pong, only while its writes to this client are stalled. (Sent in one go, Node would write
+    // all of it at once, and the server, busy with the pong, could not read all of it.)
+    await new Promise((resolve) => {
+      for (const text of sent.slice(0, 24)) ws.send(`42["message",${JSON.stringify(text)}]`);
+      ws.send('42["message","half"]', resolve);
+    });
+    ws.ping('mid-stream');
+    for (const text of sent.slice(24)) ws.send(`42["message",${JSON.stringify(text)}]`);
+    sent.splice(24, 0, 'half');
+    wanted = sent.length;
+    ws.resume();
+    await all;
+    assert.equal(texts.length, sent.length);
+    for (const [i, text] of texts.entries()) assert.ok(text === sent[i], `frame ${i} differs: ${text.slice(0, 40)}… (${text.length} chars, expected ${sent[i].length})`);
+    assert.equal((await pong)[0].toString(), 'mid-stream');
+    ws.close();
+  });
+});
