@@ -58,7 +58,7 @@ export function ConversationListeners({ onIncoming }: { onIncoming?: (message: I
     // A burst of events (a busy group, catching up after a reconnect) is applied once per frame,
     // with one round of query notifications, so the view redraws once rather than per event; what
     // the open timeline does about them (its read report) joins that same round.
-    return attachRootListenerSets(source, ctx, { schedule: nextFrame, batch: applyWithAfterEvents });
+    return attachRootListenerSets(source, ctx, { schedule: nextFrame, batch: (work) => applyWithAfterEvents(client, work) });
   }, [client]);
   useConnectionEvents(attach);
 

@@ -27,7 +27,7 @@ describe('work after a batch of realtime events', () => {
       }),
     );
 
-    applyWithAfterEvents(() => {
+    applyWithAfterEvents(client, () => {
       client.setQueryData(['timeline'], (old: { read: string } | undefined) => ({ ...old, newest: 'b' }));
       client.setQueryData(['timeline'], (old: { read: string } | undefined) => ({ ...old, newest: 'c' }));
     });
@@ -37,6 +37,7 @@ describe('work after a batch of realtime events', () => {
   });
 
   it('runs every hook even when one fails, and no hook once removed', () => {
+    const client = new QueryClient();
     const calls: string[] = [];
     const error = vi.spyOn(console, 'error').mockImplementation(() => {});
     removers.push(afterRealtimeEvents(() => calls.push('first')));
@@ -47,9 +48,9 @@ describe('work after a batch of realtime events', () => {
     );
     const removeLast = afterRealtimeEvents(() => calls.push('last'));
 
-    applyWithAfterEvents(() => calls.push('events'));
+    applyWithAfterEvents(client, () => calls.push('events'));
     removeLast();
-    applyWithAfterEvents(() => calls.push('events'));
+    applyWithAfterEvents(client, () => calls.push('events'));
 
     expect(calls).toEqual(['events', 'first', 'last', 'events', 'first']);
     expect(error).toHaveBeenCalledTimes(2);

@@ -1,7 +1,8 @@
 // Work that belongs in the same redraw as a batch of realtime events: the open timeline's read
 // report for what just arrived at its bottom. Run right after the batch is applied, inside the
 // same round of query notifications, it costs no second redraw of the view.
-import { notifyManager } from '@tanstack/react-query';
+import { notifyManager, type QueryClient } from '@tanstack/react-query';
+import { holdingSessionCounters } from '../model';
 
 const hooks = new Set<() => void>();
 
@@ -24,10 +25,15 @@ export function runAfterRealtimeEvents(): void {
   }
 }
 
-/** Applies a batch of events and then the hooks, in one round of query notifications. */
-export function applyWithAfterEvents(work: () => void): void {
-  notifyManager.batch(() => {
-    work();
-    runAfterRealtimeEvents();
-  });
+/**
+ * Applies a batch of events and then the hooks, in one round of query notifications, with the
+ * session's counters written once for all of them.
+ */
+export function applyWithAfterEvents(client: QueryClient, work: () => void): void {
+  notifyManager.batch(() =>
+    holdingSessionCounters(client, () => {
+      work();
+      runAfterRealtimeEvents();
+    }),
+  );
 }
