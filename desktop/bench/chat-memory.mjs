@@ -5,7 +5,8 @@
 // Memory is the PSS of the host and all its web processes (/proc/<pid>/smaps_rollup), the median
 // of five readings a second apart; the bare view is read the same way after the same idle time.
 // WebKit gives a page no way to force a collection, so every figure is as found.
-// Usage: desktop/bench/chat-memory.sh   (DURATION=600 IDLE=60 PAGES=50; shorten DURATION for a try)
+// Usage: desktop/bench/chat-memory.sh   (DURATION=600 IDLE=60 PAGES=50; shorten DURATION for a try;
+// JSC_logGC=1 STDERR_LOG=<file> keeps the engine's report of each garbage collection)
 import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
@@ -128,6 +129,9 @@ const pageState = (session) =>
     nodes: document.getElementsByTagName('*').length,
     rows: document.querySelectorAll('[data-testid="timeline-message"]').length,
     loaded: Number(document.querySelector('[data-testid="message-timeline"]')?.dataset.loaded ?? 0),
+    focused: document.hasFocus(),
+    visibility: document.visibilityState,
+    title: document.title,
   };`);
 
 if (await portTaken(PORT)) throw new Error(`port ${PORT} is in use; the compiled-in client can only reach a devserver there`);
@@ -190,7 +194,7 @@ try {
   const host = hostPid();
   const start = await pss(host);
   const startState = await pageState(session);
-  console.log(describe(`window at the chat route, ${IDLE} s idle`, start) + `; DOM nodes ${startState.nodes}, rows drawn ${startState.rows}`);
+  console.log(describe(`window at the chat route, ${IDLE} s idle`, start) + `; DOM nodes ${startState.nodes}, rows drawn ${startState.rows}; focused ${startState.focused}, ${startState.visibility}, title "${startState.title}"`);
   console.log(`chat route / bare view: ${(start.total / floor.total).toFixed(2)}x (budget 1.4x)`);
 
   // One message a second from the other member, over the realtime API as members send.
@@ -216,7 +220,7 @@ try {
       const now = await pss(host);
       highest = Math.max(highest, now.total);
       const state = await pageState(session);
-      console.log(`  +${second} s: PSS ${mb(now.total)} MB (${(now.total - start.total) / 1024 >= 0 ? '+' : ''}${mb(now.total - start.total)}); DOM nodes ${state.nodes}, loaded ${state.loaded} (load average ${load()})`);
+      console.log(`  +${second} s: PSS ${mb(now.total)} MB (${(now.total - start.total) / 1024 >= 0 ? '+' : ''}${mb(now.total - start.total)}); DOM nodes ${state.nodes}, loaded ${state.loaded}, focused ${state.focused}, title "${state.title}" (load average ${load()})`);
     }
   }
   await waitFor('the last message in the window', async () => (await pageState(session)).loaded >= loaded + sent, 30_000, 500).catch(() => {});
@@ -229,6 +233,9 @@ try {
   );
   await session.close().catch(() => {});
 } finally {
+  // With JSC_logGC=1 in the environment the web process reports every collection and the heap
+  // it leaves: STDERR_LOG=<file> keeps what the window printed.
+  if (process.env.STDERR_LOG && driver) fs.writeFileSync(process.env.STDERR_LOG, driver.stderr());
   socket?.close();
   if (bare && bare.exitCode === null) bare.kill('SIGTERM');
   await driver?.stop();
