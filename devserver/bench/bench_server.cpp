@@ -21,7 +21,9 @@ int main(int argc, char** argv) {
         else if (flag == "--threads") threads = static_cast<unsigned>(std::stoi(argv[i + 1]));
     }
     boost::asio::io_context ioc(static_cast<int>(threads));
-    std::shared_ptr<socketio::Server> server = socketio::make_server(ioc.get_executor(), socketio::Options{});
+    socketio::Options rt_options;
+    rt_options.owners = threads;
+    std::shared_ptr<socketio::Server> server = socketio::make_server(ioc.get_executor(), rt_options);
     auto& root = server->of("/");
     root.on_connection([&root](socketio::SocketPtr socket) {
         socket->join("chat:1");

@@ -45,6 +45,7 @@ int main(int argc, char** argv) {
         rt_options.ping_interval = config.ping_interval;
         rt_options.ping_timeout = config.ping_timeout;
         rt_options.max_payload = config.max_payload;
+        rt_options.owners = config.threads;
         std::shared_ptr<socketio::Server> realtime = socketio::make_server(ioc.get_executor(), rt_options);
 
         api::Services services{db, config, realtime.get()};

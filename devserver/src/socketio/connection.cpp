@@ -13,8 +13,9 @@ namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 namespace net = boost::asio;
 
-Connection::Connection(std::shared_ptr<ServerState> server, beast::tcp_stream stream, Handshake handshake)
-    : server_(std::move(server)), ws_(std::move(stream)), handshake_(std::move(handshake)), sid_(random_id()),
+Connection::Connection(std::shared_ptr<ServerState> server, Owner owner, beast::tcp_stream stream,
+                       Handshake handshake)
+    : server_(std::move(server)), owner_(std::move(owner)), ws_(std::move(stream)), handshake_(std::move(handshake)), sid_(random_id()),
       ping_timer_(ws_.get_executor()), connect_timer_(ws_.get_executor()) {}
 
 void Connection::start(HttpRequest request) {
@@ -196,23 +197,30 @@ void Connection::handle_connect(SioPacket& packet) {
     if (!writing_ && !closing_ && !queue_.empty()) do_write();
 }
 
+// From a handler on this connection's owner (a broadcast by a neighbour, an answer to its own
+// event) a frame is queued and written at once; from anywhere else it goes through the owner.
 void Connection::send(Frame frame) {
-    net::dispatch(ws_.get_executor(), [self = shared_from_this(), frame = std::move(frame)]() mutable {
-        if (self->closing_) return;
-        if (self->queue_.size() >= self->server_->options.max_send_queue) return self->close("send queue full");
-        self->queue_.push_back(std::move(frame));
-        if (!self->writing_ && !self->corked_) self->do_write();
-    });
+    if (owner_.running_in_this_thread()) return enqueue(std::move(frame));
+    net::post(owner_, [self = shared_from_this(), frame = std::move(frame)]() mutable { self->enqueue(std::move(frame)); });
 }
 
 void Connection::send(const Frames& frames) {
-    net::dispatch(ws_.get_executor(), [self = shared_from_this(), frames]() {
-        if (self->closing_) return;
-        if (self->queue_.size() + frames.size() > self->server_->options.max_send_queue)
-            return self->close("send queue full");
-        self->queue_.insert(self->queue_.end(), frames.begin(), frames.end());
-        if (!self->writing_ && !self->corked_) self->do_write();
-    });
+    if (owner_.running_in_this_thread()) return enqueue(frames);
+    net::post(owner_, [self = shared_from_this(), frames] { self->enqueue(frames); });
+}
+
+void Connection::enqueue(Frame frame) {
+    if (closing_) return;
+    if (queue_.size() >= server_->options.max_send_queue) return close("send queue full");
+    queue_.push_back(std::move(frame));
+    if (!writing_ && !corked_) do_write();
+}
+
+void Connection::enqueue(const Frames& frames) {
+    if (closing_) return;
+    if (queue_.size() + frames.size() > server_->options.max_send_queue) return close("send queue full");
+    queue_.insert(queue_.end(), frames.begin(), frames.end());
+    if (!writing_ && !corked_) do_write();
 }
 
 // A server frame: FIN, the opcode, the payload length; never masked.

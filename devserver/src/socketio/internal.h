@@ -6,6 +6,7 @@
 #include "socketio/server.h"
 
 #include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/websocket/stream.hpp>
 
@@ -97,7 +98,8 @@ private:
     AuthHook auth_;
     std::vector<std::function<void(SocketPtr)>> connection_handlers_;
     std::unordered_map<std::string, std::weak_ptr<SocketImpl>> sockets_;
-    std::unordered_map<std::string, std::set<std::string>> rooms_;         // room -> socket ids
+    // room -> its sockets by id: a broadcast reaches them without looking each one up
+    std::unordered_map<std::string, std::map<std::string, std::weak_ptr<SocketImpl>>> rooms_;
     std::unordered_map<std::string, std::set<std::string>> socket_rooms_;  // socket id -> rooms
 };
 
@@ -206,7 +208,9 @@ void async_teardown(boost::beast::role_type role, WriteGate& gate, TeardownHandl
 
 class Connection final : public std::enable_shared_from_this<Connection> {
 public:
-    Connection(std::shared_ptr<ServerState> server, boost::beast::tcp_stream stream, Handshake handshake);
+    using Owner = boost::asio::strand<boost::asio::any_io_executor>;
+    // The stream's socket runs on `owner`, the strand this connection shares with others.
+    Connection(std::shared_ptr<ServerState> server, Owner owner, boost::beast::tcp_stream stream, Handshake handshake);
     void start(HttpRequest request);
     void send(Frame frame);          // any thread
     void send(const Frames& frames);  // any thread; queued together, nothing comes between them
@@ -220,6 +224,8 @@ private:
     void on_accept(boost::beast::error_code ec);
     void do_read();
     void on_read(boost::beast::error_code ec, std::size_t bytes);
+    void enqueue(Frame frame);
+    void enqueue(const Frames& frames);
     void do_write();
     void on_written(boost::beast::error_code ec, std::size_t bytes);
     void handle_message(std::string_view text);
@@ -231,6 +237,7 @@ private:
     void teardown(const std::string& reason);
 
     std::shared_ptr<ServerState> server_;
+    Owner owner_;
     boost::beast::websocket::stream<WriteGate> ws_;
     boost::beast::flat_buffer buffer_;
     Handshake handshake_;
@@ -280,6 +287,8 @@ public:
 private:
     boost::asio::any_io_executor executor_;
     std::shared_ptr<ServerState> state_;
+    std::vector<boost::asio::strand<boost::asio::any_io_executor>> owners_;
+    std::atomic<std::size_t> next_owner_{0};
 };
 
 }  // namespace socketio

@@ -1,6 +1,11 @@
 #include "socketio/internal.h"
 
+#include <boost/asio/dispatch.hpp>
 #include <boost/beast/http.hpp>
+
+#include <unistd.h>
+
+#include <algorithm>
 
 namespace socketio {
 namespace http = boost::beast::http;
@@ -35,6 +40,8 @@ bool Server::websocket_target(std::string_view target) {
 ServerImpl::ServerImpl(boost::asio::any_io_executor executor, Options options)
     : executor_(std::move(executor)), state_(std::make_shared<ServerState>(options)) {
     state_->namespaces["/"] = std::make_shared<NamespaceImpl>("/");
+    for (std::size_t i = 0; i < std::max<std::size_t>(1, options.owners); ++i)
+        owners_.push_back(boost::asio::make_strand(executor_));
 }
 
 Namespace& ServerImpl::of(const std::string& name) {
@@ -66,9 +73,25 @@ void ServerImpl::accept_websocket(boost::beast::tcp_stream stream, HttpRequest r
         std::lock_guard lock(state_->mutex);
         if (state_->closed) return;
     }
-    auto c = std::make_shared<Connection>(state_, std::move(stream), std::move(handshake));
+    // The socket moves to its owner's strand: the HTTP session's strand it came on served it alone.
+    auto& owner = owners_[next_owner_++ % owners_.size()];
+    boost::system::error_code ec;
+    auto socket = stream.release_socket();
+    const auto protocol = socket.local_endpoint(ec).protocol();
+    if (ec) return;  // the peer is gone already
+    const auto fd = socket.release(ec);
+    if (ec) return;
+    boost::asio::ip::tcp::socket owned(owner);
+    owned.assign(protocol, fd, ec);
+    if (ec) {
+        ::close(fd);
+        return;
+    }
+    auto c = std::make_shared<Connection>(state_, owner, boost::beast::tcp_stream(std::move(owned)),
+                                          std::move(handshake));
     state_->add(c);
-    c->start(std::move(request));
+    auto req = std::make_shared<HttpRequest>(std::move(request));
+    boost::asio::dispatch(owner, [c, req] { c->start(std::move(*req)); });
 }
 
 HttpResponse ServerImpl::make_http_response(const HttpRequest& request) const {

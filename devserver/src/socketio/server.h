@@ -41,6 +41,10 @@ struct Options {
     std::size_t max_attachments = 64;
     // Outgoing frames queued per connection before the connection is considered dead and closed.
     std::size_t max_send_queue = 4096;
+    // Strands the connections are spread over, each connection's handlers running on its owner's.
+    // A frame sent to a connection of the sender's own owner is written at once instead of being
+    // posted to a strand of its own; one owner per thread of the io_context keeps them all busy.
+    std::size_t owners = 1;
 };
 
 // What the upgrade request carried; the auth hook decides membership from it.

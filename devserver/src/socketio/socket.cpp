@@ -1,6 +1,6 @@
 #include "socketio/internal.h"
 
-#include <boost/asio/post.hpp>
+#include <boost/asio/dispatch.hpp>
 
 #include <random>
 
@@ -45,7 +45,8 @@ void SocketImpl::emit_with_ack(const std::string& event, Json args, AckReply rep
         if (reply) reply(std::nullopt);
         return;
     }
-    boost::asio::post(c->executor(), [self = shared_from_this(), c, event, args = std::move(args),
+    // Dispatched like every other frame to this connection, so the frames keep the order they were sent in.
+    boost::asio::dispatch(c->executor(), [self = shared_from_this(), c, event, args = std::move(args),
                                       reply = std::move(reply), timeout]() mutable {
         if (!self->connected_) {
             if (reply) reply(std::nullopt);
@@ -175,8 +176,9 @@ void NamespaceImpl::removed(const std::string& socket_id) {
 
 void NamespaceImpl::join(const std::string& socket_id, const std::string& room) {
     std::lock_guard lock(mutex_);
-    if (!sockets_.count(socket_id)) return;
-    rooms_[room].insert(socket_id);
+    auto socket = sockets_.find(socket_id);
+    if (socket == sockets_.end()) return;
+    rooms_[room].emplace(socket_id, socket->second);
     socket_rooms_[socket_id].insert(room);
 }
 
@@ -208,11 +210,9 @@ std::vector<SocketPtr> NamespaceImpl::sockets_in(const std::string& room) const 
     }
     auto r = rooms_.find(room);
     if (r == rooms_.end()) return out;
-    for (const auto& id : r->second) {
-        auto it = sockets_.find(id);
-        if (it != sockets_.end())
-            if (auto s = it->second.lock()) out.push_back(s);
-    }
+    out.reserve(r->second.size());
+    for (const auto& [id, weak] : r->second)
+        if (auto s = weak.lock()) out.push_back(std::move(s));
     return out;
 }
 
