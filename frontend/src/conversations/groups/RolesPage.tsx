@@ -30,6 +30,10 @@ interface Props {
   onDelete(role: RoleRow): void;
 }
 
+// Kept once: new option objects would make dnd-kit rebuild its sensors, and redraw every row, on each render.
+const POINTER_OPTIONS = { activationConstraint: { distance: 5 } };
+const KEYBOARD_OPTIONS = { coordinateGetter: sortableKeyboardCoordinates };
+
 export function RolesPage({ roles, onCreate, onEdit, onDelete }: Props) {
   const { t } = useTranslation();
   const server = useMemo(() => asRows(roles), [roles]);
@@ -40,7 +44,7 @@ export function RolesPage({ roles, onCreate, onEdit, onDelete }: Props) {
   const shown = local ?? server;
   const dirty = local !== null && orderChanged(local, server);
   const visible = shown.filter((role) => matchesName(role.name, search));
-  const sensors = useSensors(useSensor(PointerSensor, { activationConstraint: { distance: 5 } }), useSensor(KeyboardSensor, { coordinateGetter: sortableKeyboardCoordinates }));
+  const sensors = useSensors(useSensor(PointerSensor, POINTER_OPTIONS), useSensor(KeyboardSensor, KEYBOARD_OPTIONS));
   const nameOf = (id: unknown) => shown.find((role) => role.id === String(id))?.name ?? '';
   const positionOf = (id: unknown) => shown.findIndex((role) => role.id === String(id)) + 1;
   // dnd-kit's own announcements are English and name items by their ids.

@@ -40,6 +40,9 @@ export interface GroupsListProps extends RowBase {
 const dragGroupId = (id: Conversation['id']) => `drag-group:${id}`;
 
 const MEASURING = { droppable: { strategy: MeasuringStrategy.Always } };
+// Kept once: dnd-kit rebuilds its sensors when these options are a new object, and with them
+// every draggable's listeners, which would redraw every group on each change of the list.
+const POINTER_OPTIONS = { activationConstraint: { distance: 5 } };
 
 /** While a group is dragged only group slots take it, and likewise for categories. */
 const collisionFor =
@@ -104,7 +107,7 @@ export function GroupsList({ groups, labels, selectedId, focusId, canReorder, me
   const [dragging, setDragging] = useState<{ kind: 'group' | 'category'; title: string } | null>(null);
   const reorderGroups = useReorderGroups();
   const reorderLabels = useReorderLabels();
-  const sensors = useSensors(useSensor(PointerSensor, { activationConstraint: { distance: 5 } }), useSensor(KeyboardSensor));
+  const sensors = useSensors(useSensor(PointerSensor, POINTER_OPTIONS), useSensor(KeyboardSensor));
   const blocks = groupsByCategory(groups, labels);
 
   const onDragStart = (event: DragStartEvent) => {

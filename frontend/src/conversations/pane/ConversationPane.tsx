@@ -1,4 +1,4 @@
-import { Suspense, useCallback, useEffect, useMemo, useState } from 'react';
+import { memo, Suspense, useCallback, useEffect, useMemo, useState } from 'react';
 import { useSession } from '../../session/session';
 import { ACTIVE_FIELD, useActiveConversation } from '../model/activeConversation';
 import { sameId, useChatDetailsQuery, useChatListQuery, type ChatMessage, type ConversationChatType, type ListSection } from '../model';
@@ -9,9 +9,15 @@ import { PaneHeader } from './PaneHeader';
 import { ReadMark } from './ReadMark';
 import { PaneActions, PaneComposer, PaneRow, PaneTimeline } from './paneSlots';
 import { addVisited } from './visited';
+import { useSteadyConversation } from './steadyConversation';
 import { registerThreadModals, ThreadPaneSlot } from '../threads';
 
 registerThreadModals();
+
+// Redrawn only when their own inputs change: not on every message the conversation's record counts.
+const SteadyHeader = memo(PaneHeader);
+const SteadyComposer = memo(PaneComposer);
+const SteadyDetails = memo(DetailsPanel);
 
 const SECTION_OF: Record<ConversationChatType, ListSection> = {
   chat: 'chat',
@@ -46,20 +52,23 @@ function OpenConversation({ conversationId, chatType }: { conversationId: string
   const details = useChatDetailsQuery(conversationId);
   const fromList = useMemo(() => list.data?.find((item) => sameId(item.id, conversationId)), [list.data, conversationId]);
   const conversation = fromList ?? details.data ?? undefined;
+  const steady = useSteadyConversation(conversation);
   const [detailsOpen, setDetailsOpen] = useState(false);
   const [replyTo, setReplyTo] = useState<ChatMessage | null>(null);
   const clearReply = useCallback(() => setReplyTo(null), []);
+  const toggleDetails = useCallback(() => setDetailsOpen((open) => !open), []);
+  const closeDetails = useCallback(() => setDetailsOpen(false), []);
   const renderReadMark = useCallback((message: ChatMessage) => <ReadMark message={message} memberId={memberId} />, [memberId]);
 
   useEffect(() => {
     addVisited('chats', conversationId);
   }, [conversationId]);
 
-  if (!conversation) return <PaneSkeleton />;
+  if (!conversation || !steady) return <PaneSkeleton />;
   return (
     <div className="flex h-full min-w-0 flex-1" data-testid="conversation-pane" data-conversation-id={conversationId}>
       <section className="flex min-w-0 flex-1 flex-col bg-surface-2 dark:bg-[#18181c]">
-        <PaneHeader conversation={conversation} chatType={chatType} detailsOpen={detailsOpen} onToggleDetails={() => setDetailsOpen((open) => !open)} />
+        <SteadyHeader conversation={steady} chatType={chatType} detailsOpen={detailsOpen} onToggleDetails={toggleDetails} />
         {/* Rows and composer come from chunks of their own; each waits in its own place. */}
         <Suspense fallback={<TimelineSkeleton />}>
           <PaneActions conversation={conversation} timelineId={conversationId} chatType={chatType} memberId={memberId} onReply={setReplyTo} renderReadMark={renderReadMark}>
@@ -73,10 +82,10 @@ function OpenConversation({ conversationId, chatType }: { conversationId: string
           </PaneActions>
         </Suspense>
         <Suspense fallback={<ComposerSkeleton />}>
-          <PaneComposer conversation={conversation} replyTo={replyTo} onClearReply={clearReply} />
+          <SteadyComposer conversation={steady} replyTo={replyTo} onClearReply={clearReply} />
         </Suspense>
       </section>
-      {detailsOpen && <DetailsPanel conversation={conversation} chatType={chatType} onClose={() => setDetailsOpen(false)} />}
+      {detailsOpen && <SteadyDetails conversation={steady} chatType={chatType} onClose={closeDetails} />}
     </div>
   );
 }
