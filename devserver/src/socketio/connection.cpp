@@ -242,6 +242,17 @@ static std::size_t frame_header(std::array<unsigned char, 10>& h, const Frame& f
     return 10;
 }
 
+Frame with_header(Frame frame) {
+    std::array<unsigned char, 10> header;
+    const auto n = frame_header(header, frame);
+    auto framed = std::make_shared<std::string>();
+    framed->reserve(n + frame.data->size());
+    framed->append(reinterpret_cast<const char*>(header.data()), n);
+    framed->append(*frame.data);
+    frame.framed = std::move(framed);
+    return frame;
+}
+
 // Writes what is queued straight to the socket: each frame's small header beside the shared
 // encoded payload, as many frames as one system call takes (Asio hands at most 64 buffers to one
 // call). The kernel usually takes it all at once; only what it leaves waits for writability.
@@ -252,7 +263,9 @@ void Connection::do_write() {
         return;
     }
     writing_ = true;
-    if (!ws_.next_layer().may_write([self = shared_from_this()] { self->do_write(); })) return;
+    if (ws_.next_layer().beast_writing()) {
+        return ws_.next_layer().resume_when_free([self = shared_from_this()] { self->do_write(); });
+    }
     if (queue_.empty()) return on_written({}, 0);  // emptied by a close while waiting for beast
     constexpr std::size_t kMaxFrames = 32;
     inflight_.clear();
@@ -264,6 +277,10 @@ void Connection::do_write() {
     headers_.resize(inflight_.size());
     std::size_t total = 0;
     for (std::size_t i = 0; i < inflight_.size(); ++i) {
+        if (const auto& framed = inflight_[i].framed) {
+            buffers_.emplace_back(framed->data(), framed->size());
+            continue;
+        }
         const auto& payload = *inflight_[i].data;
         buffers_.emplace_back(headers_[i].data(), frame_header(headers_[i], inflight_[i]));
         if (!payload.empty()) buffers_.emplace_back(payload.data(), payload.size());

@@ -26,6 +26,8 @@ class NamespaceImpl;
 struct ServerState;
 
 std::string random_id();
+// The frame with its WebSocket header written in front of a copy of its payload (see Frame::framed).
+Frame with_header(Frame frame);
 
 class SocketImpl final : public Socket, public std::enable_shared_from_this<SocketImpl> {
 public:
@@ -135,13 +137,10 @@ public:
         op->start();
     }
 
-    // The connection's side: whether it may write now. When it may not, `resume` runs once beast's
+    // The connection's side: it may write while beast is not; otherwise `resume` runs once beast's
     // write has gone out.
-    bool may_write(std::function<void()> resume) {
-        if (!beast_writing_) return true;
-        resume_raw_ = std::move(resume);
-        return false;
-    }
+    bool beast_writing() const noexcept { return beast_writing_; }
+    void resume_when_free(std::function<void()> resume) { resume_raw_ = std::move(resume); }
     void raw_started() { raw_writing_ = true; }
     void raw_finished() {
         raw_writing_ = false;

@@ -52,6 +52,8 @@ std::string attach_binaries(Json& data, const std::vector<std::string>& attachme
 struct Frame {
     std::shared_ptr<const std::string> data;
     bool binary = false;
+    // The same message with its WebSocket header in front, built once when many receivers share it.
+    std::shared_ptr<const std::string> framed;
 };
 using Frames = std::vector<Frame>;
 

@@ -225,7 +225,10 @@ void NamespaceImpl::emit_to_room_except(const std::string& room, const std::stri
     // Snapshot under the lock, send outside it, one shared encoded frame for all.
     auto targets = sockets_in(room);
     if (targets.empty()) return;
-    const auto frames = encode_event(name_, event, args);
+    auto frames = encode_event(name_, event, args);
+    // Framed once here rather than once per receiver: each receiver's write is then a single buffer.
+    if (targets.size() > 1)
+        for (auto& f : frames) f = with_header(std::move(f));
     for (const auto& s : targets) {
         if (s->id() == except) continue;
         auto impl = std::static_pointer_cast<SocketImpl>(s);

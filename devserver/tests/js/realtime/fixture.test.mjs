@@ -198,6 +198,36 @@ describe('binary attachments', () => {
   });
 });
 
+describe('broadcasts', () => {
+  it('reach every socket of the room whole and in order, text and binary alike', async () => {
+    const sockets = [client('/custom'), client('/custom'), client('/custom')];
+    await Promise.all(sockets.map((s) => once(s, 'connect')));
+    const received = sockets.map(() => []);
+    const all = Promise.all(sockets.map((s, i) => new Promise((resolve) => {
+      s.on('broadcast-back', (...args) => {
+        received[i].push(args);
+        if (received[i].length === 3) resolve();
+      });
+    })));
+    // Lengths on both sides of the WebSocket header's 7-bit and 16-bit limits; one with attachments.
+    const bytes = Buffer.from(Array.from({ length: 300 }, (_, i) => i % 256));
+    sockets[0].emit('broadcast', 'short', 1);
+    sockets[1].emit('broadcast', 'with a file', { file: bytes, list: [Buffer.alloc(0), 7] });
+    sockets[2].emit('broadcast', 'x'.repeat(70_000));
+    await all;
+    for (const got of received) {
+      const byFirst = Object.fromEntries(got.map((args) => [args[0].slice(0, 11), args]));
+      assert.deepEqual(byFirst.short, ['short', 1]);
+      assert.equal(byFirst['with a file'][0], 'with a file');
+      assert.deepEqual(Buffer.from(byFirst['with a file'][1].file), bytes);
+      assert.deepEqual(Buffer.from(byFirst['with a file'][1].list[0]), Buffer.alloc(0));
+      assert.equal(byFirst['with a file'][1].list[1], 7);
+      assert.equal(byFirst.xxxxxxxxxxx[0], 'x'.repeat(70_000));
+    }
+    for (const s of sockets) s.close();
+  });
+});
+
 describe('heartbeat and limits', () => {
   it('keeps a client that answers pings', async () => {
     const s = client();
