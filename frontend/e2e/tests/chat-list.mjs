@@ -155,6 +155,18 @@ test('dragging a category and a group reorders them, and the order survives a re
   await page.getByTestId('category').last().locator(`[data-testid="group-item"][data-id="${groupId}"]`).waitFor();
   const stored = (await api(page, '/chats?is_group=true&type=team')).data.find((item) => String(item.id) === groupId);
   assert.equal(String(stored.chat_label?.id), targetLabel);
+
+  // A category folds away its groups and opens again; the others stay as they are.
+  const folded = page.getByTestId('category').last();
+  const others = await page.getByTestId('category').first().getByTestId('group-item').count();
+  const toggle = folded.getByTestId('category-header').locator('button[aria-expanded]');
+  await toggle.click();
+  await folded.getByTestId('group-item').first().waitFor({ state: 'detached' });
+  assert.equal(await toggle.getAttribute('aria-expanded'), 'false');
+  assert.equal(await page.getByTestId('category').first().getByTestId('group-item').count(), others);
+  await toggle.click();
+  await folded.locator(`[data-testid="group-item"][data-id="${groupId}"]`).waitFor();
+  assert.equal(await toggle.getAttribute('aria-expanded'), 'true');
 });
 
 test('mark as read on a rail tab clears its badge and its rows, and the server keeps it', async ({ server }) => {

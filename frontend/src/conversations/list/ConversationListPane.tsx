@@ -1,4 +1,4 @@
-import { Fragment, lazy, Suspense, useCallback, useEffect, useMemo, useState, type KeyboardEvent } from 'react';
+import { Fragment, lazy, memo, Suspense, useCallback, useEffect, useMemo, useState, type KeyboardEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useLocation } from 'react-router';
 import { UserBar } from './UserBar';
@@ -19,6 +19,13 @@ import { ResizeHandle } from './ResizeHandle';
 import { ListRow } from './ListRow';
 
 registerCategoryModals();
+
+// The list's frame is redrawn with every change of the list (each message moves a row); these parts
+// depend on none of it.
+const SteadyListHeader = memo(ListHeader);
+const SteadyUserBar = memo(UserBar);
+const SteadyResizeHandle = memo(ResizeHandle);
+const SteadyConnectionBanner = memo(ConnectionErrorBanner);
 
 /** Moves focus between rows with the arrow keys, Home and End. */
 function onListKeyDown(event: KeyboardEvent<HTMLDivElement>) {
@@ -84,6 +91,11 @@ export function ConversationListPane({ showUserBar = true }: ConversationListPan
     [listSection, select],
   );
 
+  const commitWidth = useCallback((next: number) => {
+    setWidth(next);
+    writeListWidth(next);
+  }, []);
+
   const focusId = selectedId && conversations.some((item) => String(item.id) === selectedId) ? selectedId : conversations[0] ? String(conversations[0].id) : null;
 
   const body = () => {
@@ -132,20 +144,13 @@ export function ConversationListPane({ showUserBar = true }: ConversationListPan
       style={{ width }}
       className="relative flex h-full shrink-0 flex-col border-e border-line bg-white dark:border-white/10 dark:bg-[#1f1f24]"
     >
-      <ConnectionErrorBanner status={realtime} />
-      <ListHeader section={listSection ?? 'chat'} title={title} />
+      <SteadyConnectionBanner status={realtime} />
+      <SteadyListHeader section={listSection ?? 'chat'} title={title} />
       <div className="min-h-0 flex-1 overflow-y-auto overscroll-contain px-2 py-1.5" onKeyDown={onListKeyDown} aria-label={title} role="group">
         {body()}
       </div>
-      {showUserBar && <UserBar />}
-      <ResizeHandle
-        width={width}
-        onResize={setWidth}
-        onCommit={(next) => {
-          setWidth(next);
-          writeListWidth(next);
-        }}
-      />
+      {showUserBar && <SteadyUserBar />}
+      <SteadyResizeHandle width={width} onResize={setWidth} onCommit={commitWidth} />
     </aside>
   );
 }

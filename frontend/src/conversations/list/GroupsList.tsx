@@ -17,7 +17,7 @@ import {
   type Over,
   type DragStartEvent,
 } from '@dnd-kit/core';
-import { memo, useState, type ReactNode } from 'react';
+import { memo, useCallback, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { CategoryHeader } from './CategoryHeader';
 import { DragHandle } from './DragHandle';
@@ -82,6 +82,11 @@ function DraggableGroup({ group, block, canReorder, dragKind, children }: { grou
   );
 }
 
+/** A category's header, redrawn only when the category, its state or its count changes. */
+const CategoryTitle = memo(function CategoryTitle({ label, open, canReorder, count, toggleKey, onToggle }: { label: ChatLabel; open: boolean; canReorder: boolean; count: number; toggleKey: string; onToggle(key: string): void }) {
+  return <CategoryHeader label={label} open={open} canReorder={canReorder} count={count} onToggle={() => onToggle(toggleKey)} />;
+});
+
 interface GroupRowProps extends RowBase {
   group: Conversation;
   block: ChatLabel | null;
@@ -109,6 +114,16 @@ export function GroupsList({ groups, labels, selectedId, focusId, canReorder, me
   const reorderLabels = useReorderLabels();
   const sensors = useSensors(useSensor(PointerSensor, POINTER_OPTIONS), useSensor(KeyboardSensor));
   const blocks = groupsByCategory(groups, labels);
+  const toggle = useCallback(
+    (key: string) =>
+      setClosed((current) => {
+        const next = new Set(current);
+        if (next.has(key)) next.delete(key);
+        else next.add(key);
+        return next;
+      }),
+    [],
+  );
 
   const onDragStart = (event: DragStartEvent) => {
     const data = event.active.data.current as { group?: Conversation; label?: ChatLabel } | undefined;
@@ -187,19 +202,13 @@ export function GroupsList({ groups, labels, selectedId, focusId, canReorder, me
         return (
           <section key={key} data-testid="category" data-id={key} aria-label={label.name}>
             <DropLine id={slotId('category', slotBeforeCategory(label))} active={dragKind === 'category'} place={t('Chat.placeBefore', { name: label.name ?? '' })}>
-              <CategoryHeader
+              <CategoryTitle
                 label={label}
                 open={open}
                 canReorder={canReorder}
                 count={block.groups.reduce((sum, group) => sum + ((group.unread_count ?? 0) > 0 ? 1 : 0), 0)}
-                onToggle={() =>
-                  setClosed((current) => {
-                    const next = new Set(current);
-                    if (next.has(key)) next.delete(key);
-                    else next.add(key);
-                    return next;
-                  })
-                }
+                toggleKey={key}
+                onToggle={toggle}
               />
             </DropLine>
             {body}

@@ -1,5 +1,5 @@
 import { useQueryClient } from '@tanstack/react-query';
-import { forwardRef, useEffect, type ComponentPropsWithoutRef } from 'react';
+import { forwardRef, memo, useEffect, type ComponentPropsWithoutRef } from 'react';
 import { prefetchTimeline } from '../model/messageTimeline';
 import { useTranslation } from 'react-i18next';
 import { CountBadge } from '../list/CountBadge';
@@ -73,6 +73,15 @@ const ThreadRow = forwardRef<HTMLButtonElement, RowProps>(function ThreadRow({ t
   );
 });
 
+/** One thread with its menu; redrawn only when the thread or its place changes, not with its parent's row. */
+const ThreadItem = memo(function ThreadItem({ thread, selected, last }: { thread: Conversation; selected: boolean; last: boolean }) {
+  return (
+    <ThreadRowMenu thread={thread}>
+      <ThreadRow thread={thread} selected={selected} last={last} />
+    </ThreadRowMenu>
+  );
+});
+
 /** The active threads under a parent that has threads; three skeleton rows while they load. */
 export function ThreadRows({ parent }: { parent: Conversation }) {
   const { t } = useTranslation();
@@ -103,9 +112,7 @@ export function ThreadRows({ parent }: { parent: Conversation }) {
   return (
     <div role="group" aria-label={t('Thread.threadsOf', { name: parent.name ?? '' })} data-testid="thread-rows" data-parent-id={idText(parent.id)}>
       {threads.map((thread, index) => (
-        <ThreadRowMenu key={idText(thread.id)} thread={thread}>
-          <ThreadRow thread={thread} selected={activeThread === idText(thread.id)} last={index === threads.length - 1} />
-        </ThreadRowMenu>
+        <ThreadItem key={idText(thread.id)} thread={thread} selected={activeThread === idText(thread.id)} last={index === threads.length - 1} />
       ))}
     </div>
   );
