@@ -6,6 +6,8 @@
 // read from /proc/<pid>/smaps_rollup, and their private memory (USS): PSS shares each library page
 // among every process of the machine that maps it, so other browsers running beside the bench move
 // it by tens of MB; the private part is this browser's alone and is the steadier figure for growth.
+// Even that moves when another Chromium starts or stops on the machine: library pages it maps too
+// turn from private to shared and back. The dirty private part (heaps, JIT code) does not.
 // Each sample is taken as found and again after a forced garbage collection of the page.
 // Usage (from frontend/): node bench/chat-memory.mjs
 //   DURATION=600  seconds of incoming messages (the real figure; shorten it for a try)
@@ -33,6 +35,7 @@ const mb = (kb) => round1(kb / 1024);
 function browserPss(rootPid) {
   let total = 0;
   let uss = 0;
+  let dirty = 0;
   const each = [];
   for (const pid of processTree(rootPid)) {
     try {
@@ -40,6 +43,7 @@ function browserPss(rootPid) {
       const pss = Number(/^Pss:\s+(\d+) kB/m.exec(rollup)?.[1] ?? 0);
       const own = Number(/^Private_Clean:\s+(\d+) kB/m.exec(rollup)?.[1] ?? 0) + Number(/^Private_Dirty:\s+(\d+) kB/m.exec(rollup)?.[1] ?? 0);
       uss += own;
+      dirty += Number(/^Private_Dirty:\s+(\d+) kB/m.exec(rollup)?.[1] ?? 0);
       const type = /--type=([\w-]+)/.exec(readFileSync(`/proc/${pid}/cmdline`, 'utf8').replaceAll('\0', ' '))?.[1] ?? 'browser';
       total += pss;
       each.push({ type, pss });
@@ -47,7 +51,7 @@ function browserPss(rootPid) {
       // gone meanwhile
     }
   }
-  return { total, uss, processes: each.length, byType: each.sort((a, b) => b.pss - a.pss) };
+  return { total, uss, dirty, processes: each.length, byType: each.sort((a, b) => b.pss - a.pss) };
 }
 
 async function launch() {
@@ -123,7 +127,7 @@ const census = (page) =>
 const where = (c) => `in the document ${c.document}: timeline ${c.timeline} (${c.rows} rows, ${c.perRow} nodes each), list ${c.list}, head ${c.head}, outside the app's root ${c.outsideRoot}`;
 
 const describe = (label, s) =>
-  `${label}: private ${mb(s.raw.uss)} MB as found, ${mb(s.collected.uss)} MB after GC; PSS ${mb(s.raw.total)} / ${mb(s.collected.total)} MB (${s.collected.processes} processes: ${s.collected.byType
+  `${label}: private ${mb(s.raw.uss)} MB as found, ${mb(s.collected.uss)} MB after GC (of which dirty ${mb(s.collected.dirty)} MB); PSS ${mb(s.raw.total)} / ${mb(s.collected.total)} MB (${s.collected.processes} processes: ${s.collected.byType
     .map((p) => `${p.type} ${mb(p.pss)}`)
     .join(', ')}); JS heap after GC ${s.heapMB} MB, DOM nodes ${s.nodes} (${where(s.census)}), listeners ${s.listeners} (load average ${loadAverage()})`;
 
@@ -243,7 +247,7 @@ try {
     if (second % SAMPLE_EVERY === 0 && second < DURATION) {
       const now = await sample(appBrowser);
       samples.push({ at: second, ...now });
-      console.log(`  +${second} s: private ${mb(now.raw.uss)} MB as found, ${mb(now.collected.uss)} MB after GC; PSS ${mb(now.raw.total)} / ${mb(now.collected.total)} MB; JS heap ${now.heapMB} MB, DOM nodes ${now.nodes} (${where(now.census)}) (load average ${loadAverage()})`);
+      console.log(`  +${second} s: private ${mb(now.raw.uss)} MB as found, ${mb(now.collected.uss)} MB after GC (dirty ${mb(now.collected.dirty)} MB); PSS ${mb(now.raw.total)} / ${mb(now.collected.total)} MB; JS heap ${now.heapMB} MB, DOM nodes ${now.nodes} (${where(now.census)}) (load average ${loadAverage()})`);
     }
   }
   await page.waitForFunction((n) => document.querySelectorAll('[data-testid="timeline-message"]').length > 0 && Number(document.querySelector('[data-testid="message-timeline"]')?.dataset.loaded) >= n, loaded + sent, { timeout: 30_000 }).catch(() => {});
@@ -253,7 +257,7 @@ try {
   console.log(describe(`after ${DURATION} s of one message per second (${sent} sent, ${failed} refused)`, end));
   const maxCollected = Math.max(...samples.map((s) => s.collected.uss));
   console.log(
-    `growth over ${DURATION} s: private ${round1((end.collected.uss - start.collected.uss) / 1024)} MB after GC (${round1((end.raw.uss - start.raw.uss) / 1024)} MB as found; highest sample +${round1((maxCollected - start.collected.uss) / 1024)} MB); PSS ${round1((end.collected.total - start.collected.total) / 1024)} MB after GC; JS heap ${start.heapMB} -> ${end.heapMB} MB; DOM nodes ${start.nodes} -> ${end.nodes} (budget: 5 MB over 600 s) (load average ${loadAverage()})`,
+    `growth over ${DURATION} s: private ${round1((end.collected.uss - start.collected.uss) / 1024)} MB after GC, of it dirty ${round1((end.collected.dirty - start.collected.dirty) / 1024)} MB (${round1((end.raw.uss - start.raw.uss) / 1024)} MB as found; highest sample +${round1((maxCollected - start.collected.uss) / 1024)} MB); PSS ${round1((end.collected.total - start.collected.total) / 1024)} MB after GC; JS heap ${start.heapMB} -> ${end.heapMB} MB; DOM nodes ${start.nodes} -> ${end.nodes} (budget: 5 MB over 600 s) (load average ${loadAverage()})`,
   );
 } finally {
   socket?.close();
