@@ -6,7 +6,7 @@
 // of five readings a second apart; the bare view is read the same way after the same idle time.
 // WebKit gives a page no way to force a collection, so every figure is as found.
 // Usage: desktop/bench/chat-memory.sh   (DURATION=600 IDLE=60 PAGES=50; shorten DURATION for a try;
-// JSC_logGC=1 STDERR_LOG=<file> keeps the engine's report of each garbage collection)
+// JSC_logGC=1 STDERR_LOG=<file> keeps the engine's report of each garbage collection; KELVORA_DEVSERVER picks a devserver)
 import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
@@ -30,7 +30,7 @@ const cache = fs.readFileSync(path.join(buildDir, 'CMakeCache.txt'), 'utf8');
 const cacheValue = (name, fallback) => cache.match(new RegExp(`^${name}:[A-Z]+=(.*)$`, 'm'))?.[1] ?? fallback;
 const origin = `http://${cacheValue('KELVORA_APP_HOST', 'kelvora.localhost')}:${cacheValue('KELVORA_APP_PORT', '34115')}`;
 const dist = cacheValue('KELVORA_FRONTEND_DIST', '');
-const devserverExe = path.join(buildDir, 'devserver', 'kelvora-devserver');
+const devserverExe = process.env.KELVORA_DEVSERVER ?? path.join(buildDir, 'devserver', 'kelvora-devserver');
 
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'kelvora-chat-memory-'));
 const load = () => os.loadavg()[0].toFixed(1);
