@@ -14,6 +14,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { PORT, portTaken, present, signIn, startDevserver } from '../tests/e2e/platform.mjs';
+import { pidOfExecutable } from './processes.mjs';
 import { newSession, sleep, startDriver, waitFor } from '../tests/e2e/webdriver.mjs';
 
 const [exe, buildDir] = process.argv.slice(2);
@@ -77,20 +78,7 @@ async function pss(root) {
 
 const describe = (label, reading) => `${label}: PSS ${mb(reading.total)} MB (${reading.each.map((p) => `${p.name} ${mb(p.pss)}`).join(', ')}; load average ${load()})`;
 
-function hostPid() {
-  const real = fs.realpathSync(exe);
-  return fs
-    .readdirSync('/proc')
-    .filter((p) => /^\d+$/.test(p))
-    .map(Number)
-    .find((p) => {
-      try {
-        return fs.readlinkSync(`/proc/${p}/exe`) === real;
-      } catch {
-        return false;
-      }
-    });
-}
+const hostPid = () => pidOfExecutable(exe);
 
 /** Scrolls the timeline up a screen at a time, as a member turning the wheel, until `target` messages are in. */
 async function loadOlder(session, target) {

@@ -6,6 +6,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { newSession, sleep, startDriver, waitFor } from '../tests/e2e/webdriver.mjs';
+import { pidOfExecutable } from './processes.mjs';
 
 const [exe, runsArg] = process.argv.slice(2);
 const runs = Number(runsArg) || 10;
@@ -36,19 +37,7 @@ function pssKb(pid) {
   return Number(rollup.match(/^Pss:\s+(\d+) kB/m)[1]);
 }
 
-function hostPid(binary = exe) {
-  return fs
-    .readdirSync('/proc')
-    .filter((p) => /^\d+$/.test(p))
-    .map(Number)
-    .find((p) => {
-      try {
-        return fs.readlinkSync(`/proc/${p}/exe`) === fs.realpathSync(binary);
-      } catch {
-        return false;
-      }
-    });
-}
+const hostPid = (binary = exe) => pidOfExecutable(binary);
 
 const median = (values) => {
   const sorted = [...values].sort((a, b) => a - b);
