@@ -5,7 +5,7 @@
 // Memory is the PSS of the host and all its web processes (/proc/<pid>/smaps_rollup), the median
 // of five readings a second apart; the bare view is read the same way after the same idle time.
 // WebKit gives a page no way to force a collection, so every figure is as found.
-// Usage: desktop/bench/chat-memory.sh   (DURATION=600 IDLE=60 PAGES=50; shorten DURATION for a try;
+// Usage: desktop/bench/run.sh chat-memory   (DURATION=600 IDLE=60 PAGES=50; shorten DURATION for a try;
 // JSC_logGC=1 STDERR_LOG=<file> keeps the engine's report of each garbage collection; KELVORA_DEVSERVER picks a devserver)
 import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
@@ -14,7 +14,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { PORT, portTaken, present, signIn, startDevserver } from '../tests/e2e/platform.mjs';
-import { pidOfExecutable } from './processes.mjs';
+import { pidOfExecutable, treePss } from './processes.mjs';
 import { newSession, sleep, startDriver, waitFor } from '../tests/e2e/webdriver.mjs';
 
 const [exe, buildDir] = process.argv.slice(2);
@@ -36,35 +36,6 @@ const devserverExe = process.env.KELVORA_DEVSERVER ?? path.join(buildDir, 'devse
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'kelvora-chat-memory-'));
 const load = () => os.loadavg()[0].toFixed(1);
 const mb = (kb) => (kb / 1024).toFixed(1);
-
-function processTree(root) {
-  const parents = new Map();
-  for (const entry of fs.readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
-      parents.set(Number(entry), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
-    } catch {
-      // gone meanwhile
-    }
-  }
-  const found = [root];
-  for (let i = 0; i < found.length; i += 1) for (const [pid, parent] of parents) if (parent === found[i]) found.push(pid);
-  return found;
-}
-
-function treePss(root) {
-  const each = [];
-  for (const pid of processTree(root)) {
-    try {
-      const pss = Number(/^Pss:\s+(\d+) kB/m.exec(fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'))[1]);
-      each.push({ name: path.basename(fs.readlinkSync(`/proc/${pid}/exe`)), pss });
-    } catch {
-      // gone meanwhile
-    }
-  }
-  return { total: each.reduce((sum, p) => sum + p.pss, 0), each: each.sort((a, b) => b.pss - a.pss) };
-}
 
 /** The median of five readings a second apart: one reading moves by MBs while the page paints. */
 async function pss(root) {

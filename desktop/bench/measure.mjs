@@ -6,36 +6,12 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { newSession, sleep, startDriver, waitFor } from '../tests/e2e/webdriver.mjs';
-import { pidOfExecutable } from './processes.mjs';
+import { pidOfExecutable, treePss } from './processes.mjs';
 
 const [exe, runsArg] = process.argv.slice(2);
 const runs = Number(runsArg) || 10;
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'kelvora-bench-'));
 const appdata = path.join(work, 'appdata');
-
-function children(pid) {
-  return fs
-    .readdirSync('/proc')
-    .filter((p) => /^\d+$/.test(p))
-    .filter((p) => {
-      try {
-        const stat = fs.readFileSync(`/proc/${p}/stat`, 'utf8');
-        return Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]) === pid;
-      } catch {
-        return false;
-      }
-    })
-    .map(Number);
-}
-
-function tree(pid) {
-  return [pid, ...children(pid).flatMap(tree)];
-}
-
-function pssKb(pid) {
-  const rollup = fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
-  return Number(rollup.match(/^Pss:\s+(\d+) kB/m)[1]);
-}
 
 const hostPid = (binary = exe) => pidOfExecutable(binary);
 
@@ -218,17 +194,10 @@ printTimeline('bare view', medianRun(bareRuns).timeline);
 async function idlePss(binary, label) {
   const child = spawn(binary, [], { env: { ...process.env, APPDATA: appdata }, stdio: 'ignore' });
   await sleep(10000);
-  const rows = tree(child.pid).map((pid) => {
-    let name = 'unknown';
-    try {
-      name = path.basename(fs.readlinkSync(`/proc/${pid}/exe`));
-    } catch {}
-    return { pid, name, kb: pssKb(pid) };
-  });
+  const { total, each } = treePss(child.pid);
   child.kill('SIGTERM');
   await new Promise((resolve) => (child.exitCode !== null ? resolve() : child.once('exit', resolve)));
-  const total = rows.reduce((sum, r) => sum + r.kb, 0);
-  for (const r of rows) console.log(`idle PSS ${label} ${r.name} (${r.pid}): ${(r.kb / 1024).toFixed(1)} MB`);
+  for (const r of each) console.log(`idle PSS ${label} ${r.name} (${r.pid}): ${(r.pss / 1024).toFixed(1)} MB`);
   return total;
 }
 const ourPss = await idlePss(exe, 'host');
